@@ -1,0 +1,9 @@
+#include "ComboBoxNew/ComboBoxNew.h"
+
+namespace ComboBoxNew {
+
+void initializeUnit() {}
+
+void finalizeUnit() {}
+
+} // namespace ComboBoxNew
