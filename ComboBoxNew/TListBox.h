@@ -1,0 +1,117 @@
+#pragma once
+
+#include <QList>
+#include <QListView>
+#include <QString>
+
+#include <memory>
+
+namespace ComboBoxNew {
+
+// The pointer-sized value each item carries (in the drop-down lists: the combo's item number).
+// Compared as a value, never dereferenced.
+using ItemObject = quintptr;
+
+class ListStore;
+class ListModel;
+class TListBox;
+
+// The Items of a list box: a view on the list box's storage, not a container of its own.
+//
+// Inside a BeginUpdate/EndUpdate bracket the list box is not redrawn; the outermost EndUpdate
+// costs one model reset. Reads are always exact, also inside a bracket.
+class TListBoxItems
+{
+public:
+    TListBoxItems(const TListBoxItems &) = delete;
+    TListBoxItems &operator=(const TListBoxItems &) = delete;
+
+    int Count() const;
+    QString Strings(int i) const;     // text of item i; an empty string when i is out of range
+    ItemObject Objects(int i) const;  // object of item i; 0 when i is out of range
+
+    // A Sorted list box places the item in sort order, behind the items that compare equal to it;
+    // any other list box appends it.
+    void AddObject(const QString &text, ItemObject object);
+    void Delete(int i);  // out of range: nothing happens
+    void Clear();        // the items of the list box; what a filter engine holds hidden stays
+
+    void BeginUpdate();  // the pairs nest
+    void EndUpdate();
+
+private:
+    friend class TListBox;
+    explicit TListBoxItems(ListModel *model) : m_model(model) {}
+    ListModel *m_model;
+};
+
+// A list box on Qt model/view. It owns its model; items have uniform sizes.
+class TListBox : public QListView
+{
+    Q_OBJECT
+public:
+    explicit TListBox(QWidget *parent = nullptr);
+    ~TListBox() override;
+
+    TListBoxItems &Items() { return m_items; }
+    const TListBoxItems &Items() const { return m_items; }
+
+    // Case-insensitive order of the user's locale (QCollator). Setting it sorts the items present.
+    bool Sorted() const;
+    void setSorted(bool sorted);
+
+    // -1 when no item is selected. Writing an index out of range (0 on an empty list included)
+    // selects nothing. The selection follows its item when items are added or deleted before it;
+    // deleting the selected item leaves none.
+    int ItemIndex() const;
+    void setItemIndex(int index);
+
+    // The item under a point of the viewport; where there is none: -1 when existing is true,
+    // else Count (one past the last item).
+    int ItemAtPos(const QPoint &clientPos, bool existing) const;
+    QRect ItemRect(int i) const;  // viewport coordinates; empty when i is out of range
+    int ItemHeight() const;
+
+protected:
+    TListBox(bool checkable, QWidget *parent);
+    ListModel *listModel() const { return m_model; }
+
+private:
+    friend class TListBoxFilterEngine;
+    std::shared_ptr<ListStore> store() const;
+    void syncCurrentToView();
+    void viewCurrentChanged(const QModelIndex &current);
+
+    ListModel *m_model;
+    TListBoxItems m_items;
+};
+
+// A list box whose items the user can check.
+//
+// A filter engine on this list box keeps the check mark of every item it hides and gives it back
+// with the item, so the bulk operations below can reach the hidden items as well.
+class TCheckListBox : public TListBox
+{
+    Q_OBJECT
+public:
+    explicit TCheckListBox(QWidget *parent = nullptr);
+
+    bool Checked(int i) const;            // false when i is out of range
+    void setChecked(int i, bool checked);  // emits no clickCheck
+
+    enum class Scope { Shown, ShownAndHidden };
+
+    // Checks exactly the items whose object is in objects, unchecks all others; linear time.
+    // With Scope::ShownAndHidden the items a filter engine holds hidden are set as well.
+    void setCheckedObjects(const QList<ItemObject> &objects, Scope scope);
+
+    // Appends the objects of the checked items in list order and then, with
+    // Scope::ShownAndHidden, those of the checked hidden items in the engine's Hidden order.
+    void appendCheckedObjects(QList<ItemObject> &list, Scope scope) const;
+
+signals:
+    // The user changed a check mark (mouse on the check box, Space); never for setChecked.
+    void clickCheck();
+};
+
+} // namespace ComboBoxNew
