@@ -1,0 +1,152 @@
+#include "ComboBoxNew/THookedForm.h"
+
+#include "ComboBoxNew/TComboBoxNew.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QWindow>
+
+namespace ComboBoxNew {
+
+namespace {
+
+// The window whose activation the drop-down borrows: that of the active combo.
+QWidget *comboWindow()
+{
+    return ActiveCombo ? ActiveCombo->window() : nullptr;
+}
+
+} // namespace
+
+THookedForm::THookedForm() : QWidget(nullptr)
+{
+    // Qt's way to a window that a click never activates: it is shown without activation and
+    // refuses the focus, so the combo's window keeps both.
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
+                   | Qt::WindowDoesNotAcceptFocus);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+}
+
+THookedForm::~THookedForm()
+{
+    watchFocusWindow(false);
+}
+
+void THookedForm::InstallHook()
+{
+    if (m_hooked)
+        return;
+    m_hooked = true;
+    installEventFilter(this);
+    if (QWindow *native = windowHandle())
+        native->installEventFilter(this);
+}
+
+bool THookedForm::eventFilter(QObject *watched, QEvent *event)
+{
+    return HookedWndProc(watched, event);
+}
+
+bool THookedForm::HookedWndProc(QObject *watched, QEvent *M)
+{
+    if (watched == windowHandle() && watched != this) {
+        // Mouse activation: every press anywhere in the form passes its native window first.
+        if (M->type() == QEvent::MouseButtonPress)
+            mouseActivate();
+        return false;
+    }
+    if (watched != this)
+        return false;
+
+    switch (M->type()) {
+    case QEvent::Show:
+        // The native window exists from now on; hook it too, and watch where activation goes.
+        if (QWindow *native = windowHandle())
+            native->installEventFilter(this);
+        watchFocusWindow(true);
+        break;
+    case QEvent::Hide:
+        watchFocusWindow(false);
+        break;
+    case QEvent::WindowActivate:
+        activationChanged(true);
+        break;
+    case QEvent::WindowDeactivate:
+        activationChanged(false);
+        break;
+    case QEvent::Paint:
+        // Qt paints a widget only inside its paint event, and the filter runs inside it; the
+        // frame goes first, the form's own painting follows.
+        PaintFrame();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void THookedForm::PaintFrame()
+{
+    QPainter painter(this);
+    QPen pen(palette().color(QPalette::Shadow));   // the colour of window frames
+    pen.setStyle(Qt::SolidLine);
+    pen.setWidth(0);                               // one pixel, whatever the transformation
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    // A rectangle over the client area, its last column and row included.
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+void THookedForm::activationChanged(bool active)
+{
+    // Qt draws a window's frame from its real activation, so there is no caption to paint
+    // active by hand: the parent's look needs no mirroring. What remains is closing.
+    if (active)
+        return;
+    if (TComboBoxNew *combo = ActiveCombo)
+        combo->CloseUp(combo->MultiChoice());
+}
+
+void THookedForm::mouseActivate()
+{
+    // To the top of the stay-on-top windows, never activated (the window flags see to that).
+    raise();
+    if (QApplication::activeWindow() != this) {
+        if (QWidget *owner = comboWindow())
+            owner->activateWindow();
+    }
+}
+
+void THookedForm::watchFocusWindow(bool on)
+{
+    if (!on) {
+        QObject::disconnect(m_focusWatch);
+        m_focusWatch = {};
+        return;
+    }
+    if (!m_focusWatch)
+        m_focusWatch = connect(qGuiApp, &QGuiApplication::focusWindowChanged, this,
+                               &THookedForm::focusWindowChanged);
+}
+
+void THookedForm::focusWindowChanged(QWindow *focusWindow)
+{
+    // The form shows without activation, so the combo's window holds it for the drop-down:
+    // activation going anywhere else (another window, another program) is the form losing it.
+    // Popups (this list's own menu) and tooltips (the hint) take nothing away.
+    if (!isVisible() || focusWindow == windowHandle())
+        return;
+    if (focusWindow) {
+        const Qt::WindowType type = focusWindow->type();
+        if (type == Qt::Popup || type == Qt::ToolTip)
+            return;
+        const QWidget *owner = comboWindow();
+        if (owner && owner->windowHandle() == focusWindow)
+            return;
+    }
+    activationChanged(false);
+}
+
+} // namespace ComboBoxNew
