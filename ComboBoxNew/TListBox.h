@@ -84,6 +84,7 @@ private:
 
     ListModel *m_model;
     TListBoxItems m_items;
+    bool m_syncing = false;
 };
 
 // A list box whose items the user can check.

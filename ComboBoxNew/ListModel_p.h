@@ -1,0 +1,62 @@
+#pragma once
+
+// The model of a list box: reads the list store and tells the views about changes. Outside an
+// update every edit is one row signal; inside one, nothing is signalled until the outermost
+// EndUpdate, which resets the model once if anything changed.
+
+#include "ComboBoxNew/ListStore_p.h"
+
+#include <QAbstractListModel>
+
+#include <memory>
+
+namespace ComboBoxNew {
+
+class ListModel : public QAbstractListModel
+{
+    Q_OBJECT
+public:
+    ListModel(bool checkable, QObject *parent);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
+
+    // Shared with the filter engine, which may be destroyed after the list box.
+    const std::shared_ptr<ListStore> &sharedStore() const { return m_store; }
+    // The store with every pending item placed.
+    ListStore &store() const;
+
+    bool checkable() const { return m_checkable; }
+    bool notifying() const { return m_notifying; }
+    bool updating() const { return m_depth > 0; }
+
+    void beginUpdate();
+    void endUpdate();
+    void markChanged() { m_changed = true; }  // inside an update: reset at its end
+
+    void addObject(const QString &text, ItemObject object);
+    void removeRow(int i);
+    void clear();
+    void setSorted(bool sorted);
+    void setChecked(int i, bool checked);
+    void checkedChanged();  // many marks changed at once
+
+signals:
+    void userChecked(int row);
+    // After every notification: the list box puts its selection back from the store.
+    void refreshed();
+
+private:
+    void notified();
+
+    std::shared_ptr<ListStore> m_store;
+    bool m_checkable;
+    bool m_notifying = false;
+    bool m_changed = false;
+    int m_depth = 0;
+    int m_reportedRows = 0;  // rows as last signalled, so views never see a half-made change
+};
+
+} // namespace ComboBoxNew

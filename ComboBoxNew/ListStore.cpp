@@ -1,0 +1,414 @@
+#include "ComboBoxNew/ListStore_p.h"
+
+#include <QLocale>
+
+#include <algorithm>
+#include <bit>
+#include <limits>
+
+namespace ComboBoxNew {
+
+namespace {
+
+constexpr quint32 kNone = std::numeric_limits<quint32>::max();
+
+bool byRank(const ListItem &a, const ListItem &b)
+{
+    return a.rank < b.rank;
+}
+
+// Big batches leave the vectors and the arena with up to twice the room they need.
+template <class Container>
+void trim(Container &c)
+{
+    if (c.capacity() > c.size() + c.size() / 4 + 4096)
+        c.shrink_to_fit();
+}
+
+} // namespace
+
+ListStore::ListStore() : m_collator(QLocale::system())
+{
+    m_collator.setCaseSensitivity(Qt::CaseInsensitive);
+}
+
+QString ListStore::text(const ListItem &item) const
+{
+    if (isFallback(item))
+        return m_fallback[item.text];
+    return AnsiText::decode(bytes(item));
+}
+
+void ListStore::add(const QString &text, ItemObject object)
+{
+    ListItem item;
+    item.object = object;
+    const size_t at = m_arena.size();
+    if (text.size() <= std::numeric_limits<quint16>::max()
+        && at + static_cast<size_t>(text.size()) <= std::numeric_limits<quint32>::max()
+        && AnsiText::encode(text, m_arena)) {
+        item.text = static_cast<quint32>(at);
+        item.length = static_cast<quint16>(m_arena.size() - at);
+    } else {
+        m_arena.resize(at);
+        item.flags |= ListItem::Fallback;
+        item.text = static_cast<quint32>(m_fallback.size());
+        m_fallback.push_back(text);
+    }
+    m_pending.push_back(item);
+}
+
+void ListStore::flush()
+{
+    if (m_pending.empty())
+        return;
+    const bool big = m_pending.size() > 1000;
+    if (!m_sorted) {
+        shown.insert(shown.end(), m_pending.begin(), m_pending.end());
+        m_pending.clear();
+    } else {
+        rankPending();
+        std::vector<ListItem> incoming;
+        incoming.swap(m_pending);
+        markCurrent();
+        addInOrder(std::move(incoming));
+        findCurrent();
+    }
+    if (big) {
+        trim(shown);
+        trim(m_arena);
+        m_pending.shrink_to_fit();
+    }
+}
+
+int ListStore::addOne(const QString &text, ItemObject object)
+{
+    flush();
+    add(text, object);
+    if (!m_sorted) {
+        shown.push_back(m_pending.front());
+        m_pending.clear();
+        return static_cast<int>(shown.size()) - 1;
+    }
+    rankPending();
+    const ListItem item = m_pending.front();
+    m_pending.clear();
+    const auto at = std::upper_bound(shown.begin(), shown.end(), item, byRank);
+    const int pos = static_cast<int>(at - shown.begin());
+    shown.insert(at, item);
+    if (current >= pos)
+        ++current;
+    return pos;
+}
+
+void ListStore::removeShown(int i)
+{
+    flush();
+    if (i < 0 || i >= static_cast<int>(shown.size()))
+        return;
+    release(shown[i]);
+    shown.erase(shown.begin() + i);
+    if (current == i)
+        current = -1;
+    else if (current > i)
+        --current;
+    compactIfWasteful();
+}
+
+void ListStore::clearShown()
+{
+    for (const ListItem &item : m_pending)
+        release(item);
+    m_pending.clear();
+    for (const ListItem &item : shown)
+        release(item);
+    std::vector<ListItem>().swap(shown);
+    current = -1;
+    compactIfWasteful();
+}
+
+void ListStore::clearHidden()
+{
+    for (const ListItem &item : hidden)
+        release(item);
+    std::vector<ListItem>().swap(hidden);
+    compactIfWasteful();
+}
+
+void ListStore::setSorted(bool on)
+{
+    flush();
+    if (on == m_sorted)
+        return;
+    m_sorted = on;
+    if (!on) {
+        m_ranked = false;  // ranks are kept only while they are needed
+        return;
+    }
+    rerankAll();
+    markCurrent();
+    std::stable_sort(shown.begin(), shown.end(), byRank);
+    findCurrent();
+}
+
+bool ListStore::restore()
+{
+    flush();
+    if (hidden.empty())
+        return false;
+    markCurrent();
+    std::vector<ListItem> incoming(hidden.rbegin(), hidden.rend());
+    std::vector<ListItem>().swap(hidden);
+    addInOrder(std::move(incoming));
+    findCurrent();
+    return true;
+}
+
+bool ListStore::keepOnly(ObjectCounter &wanted)
+{
+    flush();
+    const size_t count = shown.size();
+    std::vector<unsigned char> keep(count);
+    size_t keptCount = 0;
+    for (size_t i = count; i-- > 0;)
+        keptCount += keep[i] = wanted.take(shown[i].object) ? 1 : 0;
+    if (keptCount == count)
+        return false;
+
+    markCurrent();
+    std::vector<ListItem> kept;
+    std::vector<ListItem> newHidden;
+    kept.reserve(keptCount);
+    newHidden.reserve(count - keptCount + hidden.size());
+    for (size_t i = 0; i < count; ++i) {
+        if (keep[i]) {
+            kept.push_back(shown[i]);
+        } else {
+            newHidden.push_back(shown[i]);
+            newHidden.back().flags &= ~ListItem::Current;
+        }
+    }
+    newHidden.insert(newHidden.end(), hidden.begin(), hidden.end());
+    shown = std::move(kept);
+    hidden = std::move(newHidden);
+    findCurrent();
+    return true;
+}
+
+// Adds the items one after the other as AddObject would: appended, or in a sorted list each
+// behind the items that compare equal to it (those already there and those added before it).
+// That is one stable sort of the newcomers and one merge that puts the old items first on ties.
+void ListStore::addInOrder(std::vector<ListItem> &&incoming)
+{
+    if (incoming.empty())
+        return;
+    if (!m_sorted) {
+        shown.insert(shown.end(), incoming.begin(), incoming.end());
+        return;
+    }
+    std::stable_sort(incoming.begin(), incoming.end(), byRank);
+    std::vector<ListItem> merged;
+    merged.reserve(shown.size() + incoming.size());
+    auto a = shown.cbegin();
+    auto b = incoming.cbegin();
+    while (a != shown.cend() && b != incoming.cend()) {
+        if (b->rank < a->rank)
+            merged.push_back(*b++);
+        else
+            merged.push_back(*a++);
+    }
+    merged.insert(merged.end(), a, shown.cend());
+    merged.insert(merged.end(), b, incoming.cend());
+    shown = std::move(merged);
+}
+
+void ListStore::markCurrent()
+{
+    if (current >= 0 && current < static_cast<int>(shown.size()))
+        shown[current].flags |= ListItem::Current;
+}
+
+void ListStore::findCurrent()
+{
+    current = -1;
+    for (size_t i = 0; i < shown.size(); ++i) {
+        if (shown[i].flags & ListItem::Current) {
+            shown[i].flags &= ~ListItem::Current;
+            current = static_cast<int>(i);
+        }
+    }
+}
+
+// Gives the pending items ranks consistent with those of the items present. A few newcomers
+// are searched among the ranks present; a batch ranks everything afresh through sort keys.
+void ListStore::rankPending()
+{
+    if (!m_ranked) {
+        rerankAll();
+        return;
+    }
+    std::vector<const ListItem *> rep(m_rankCount, nullptr);
+    for (const auto *list : {&shown, &hidden}) {
+        for (const ListItem &item : *list)
+            rep[item.rank] = &item;
+    }
+    std::vector<quint32> present;
+    for (quint32 r = 0; r < m_rankCount; ++r) {
+        if (rep[r])
+            present.push_back(r);
+    }
+    const size_t k = m_pending.size();
+    const size_t searchCost = k * (std::bit_width(present.size()) + 1);
+    if (searchCost >= present.size() + k) {
+        rerankAll();
+        return;
+    }
+
+    struct NewKey
+    {
+        size_t gap;
+        size_t pending;
+        QString text;
+    };
+    std::vector<NewKey> newKeys;
+    std::vector<QString> repText(present.size());
+    auto textOf = [&](size_t p) -> const QString & {
+        if (repText[p].isNull())
+            repText[p] = text(*rep[present[p]]);
+        return repText[p];
+    };
+    for (size_t i = 0; i < k; ++i) {
+        QString t = text(m_pending[i]);
+        size_t lo = 0;
+        size_t hi = present.size();
+        bool equal = false;
+        while (lo < hi) {
+            const size_t mid = (lo + hi) / 2;
+            const int c = m_collator.compare(t, textOf(mid));
+            if (c == 0) {
+                m_pending[i].rank = present[mid];
+                equal = true;
+                break;
+            }
+            if (c < 0)
+                hi = mid;
+            else
+                lo = mid + 1;
+        }
+        if (!equal)
+            newKeys.push_back({lo, i, std::move(t)});
+    }
+    std::stable_sort(newKeys.begin(), newKeys.end(), [this](const NewKey &a, const NewKey &b) {
+        if (a.gap != b.gap)
+            return a.gap < b.gap;
+        return m_collator.compare(a.text, b.text) < 0;
+    });
+
+    std::vector<quint32> oldToNew(m_rankCount, kNone);
+    std::vector<quint32> pendingNew(k, kNone);
+    quint32 next = 0;
+    size_t n = 0;
+    for (size_t g = 0; g <= present.size(); ++g) {
+        for (bool first = true; n < newKeys.size() && newKeys[n].gap == g; ++n) {
+            if (!first && m_collator.compare(newKeys[n - 1].text, newKeys[n].text) != 0)
+                ++next;
+            if (first)
+                first = false;
+            pendingNew[newKeys[n].pending] = next;
+            if (n + 1 == newKeys.size() || newKeys[n + 1].gap != g)
+                ++next;
+        }
+        if (g < present.size())
+            oldToNew[present[g]] = next++;
+    }
+    for (auto *list : {&shown, &hidden}) {
+        for (ListItem &item : *list)
+            item.rank = oldToNew[item.rank];
+    }
+    for (size_t i = 0; i < k; ++i)
+        m_pending[i].rank = pendingNew[i] != kNone ? pendingNew[i] : oldToNew[m_pending[i].rank];
+    m_rankCount = next;
+}
+
+void ListStore::rerankAll()
+{
+    // Each distinct rank of the items present is one source (every item, when there are no
+    // ranks yet), and so is each pending item; item.rank holds the source index meanwhile.
+    std::vector<QCollatorSortKey> keys;
+    std::vector<quint32> sourceOfRank(m_ranked ? m_rankCount : 0, kNone);
+    for (auto *list : {&shown, &hidden}) {
+        for (ListItem &item : *list) {
+            if (m_ranked) {
+                quint32 &source = sourceOfRank[item.rank];
+                if (source == kNone) {
+                    source = static_cast<quint32>(keys.size());
+                    keys.push_back(m_collator.sortKey(text(item)));
+                }
+                item.rank = source;
+            } else {
+                item.rank = static_cast<quint32>(keys.size());
+                keys.push_back(m_collator.sortKey(text(item)));
+            }
+        }
+    }
+    for (ListItem &item : m_pending) {
+        item.rank = static_cast<quint32>(keys.size());
+        keys.push_back(m_collator.sortKey(text(item)));
+    }
+
+    std::vector<quint32> order(keys.size());
+    for (quint32 i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&keys](quint32 a, quint32 b) { return keys[a].compare(keys[b]) < 0; });
+    std::vector<quint32> newRank(keys.size());
+    quint32 next = 0;
+    for (size_t t = 0; t < order.size(); ++t) {
+        if (t > 0 && keys[order[t - 1]].compare(keys[order[t]]) != 0)
+            ++next;
+        newRank[order[t]] = next;
+    }
+    for (auto *list : {&shown, &hidden, &m_pending}) {
+        for (ListItem &item : *list)
+            item.rank = newRank[item.rank];
+    }
+    m_rankCount = keys.empty() ? 0 : next + 1;
+    m_ranked = true;
+}
+
+void ListStore::release(const ListItem &item)
+{
+    if (isFallback(item)) {
+        m_fallback[item.text] = QString();
+        m_garbage += 64;  // rough weight of a text kept apart
+    } else {
+        m_garbage += item.length;
+    }
+}
+
+void ListStore::compactIfWasteful()
+{
+    const size_t weight = m_arena.size() + 64 * m_fallback.size();
+    if (m_garbage < 65536 || m_garbage * 2 < weight)
+        return;
+    std::string arena;
+    std::vector<QString> fallback;
+    for (auto *list : {&shown, &hidden, &m_pending}) {
+        for (ListItem &item : *list) {
+            if (isFallback(item)) {
+                const quint32 index = static_cast<quint32>(fallback.size());
+                fallback.push_back(std::move(m_fallback[item.text]));
+                item.text = index;
+            } else {
+                const quint32 at = static_cast<quint32>(arena.size());
+                arena.append(bytes(item));
+                item.text = at;
+            }
+        }
+    }
+    m_arena = std::move(arena);
+    m_fallback = std::move(fallback);
+    m_garbage = 0;
+}
+
+} // namespace ComboBoxNew

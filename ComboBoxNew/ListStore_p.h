@@ -1,0 +1,140 @@
+#pragma once
+
+// The storage behind a list box: the shown items, the items its filter engine holds hidden, and
+// their texts. Texts are kept once, as Windows-1251 bytes in one arena (a text that does not fit
+// the code page is kept apart as it is); an item moves between the lists as a small record.
+//
+// Every bulk operation gives the same result as the item-by-item AddObject/Delete sequence it
+// replaces, in linear time (plus the sort of what comes back into a sorted list).
+
+#include "ComboBoxNew/AnsiText_p.h"
+#include "ComboBoxNew/ObjectCounter_p.h"
+#include "ComboBoxNew/TListBox.h"
+
+#include <QCollator>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ComboBoxNew {
+
+struct ListItem
+{
+    enum Flag : quint8 { Checked = 1, Fallback = 2, Current = 4 };
+
+    quint32 text = 0;  // offset in the arena, or index of the text kept apart (Fallback)
+    quint32 rank = 0;  // collation rank among distinct texts, while the store keeps ranks
+    ItemObject object = 0;
+    quint16 length = 0;  // bytes in the arena
+    quint8 flags = 0;
+
+    bool checked() const { return flags & Checked; }
+    void setChecked(bool on) { flags = on ? (flags | Checked) : (flags & ~Checked); }
+};
+
+class ListStore
+{
+public:
+    ListStore();
+
+    std::vector<ListItem> shown;   // the items of the list box, in order
+    std::vector<ListItem> hidden;  // what the filter engine holds hidden, in its order
+    int current = -1;              // the selected shown item, -1 for none
+
+    bool sorted() const { return m_sorted; }
+    void setSorted(bool on);  // true sorts the shown items (stable)
+
+    QString text(const ListItem &item) const;
+    bool isFallback(const ListItem &item) const { return item.flags & ListItem::Fallback; }
+    std::string_view bytes(const ListItem &item) const
+    {
+        return {m_arena.data() + item.text, item.length};
+    }
+    const QString &fallbackText(const ListItem &item) const { return m_fallback[item.text]; }
+
+    // Items added inside an update wait here and are placed on the next read.
+    void add(const QString &text, ItemObject object);
+    bool hasPending() const { return !m_pending.empty(); }
+    void flush();
+    int addOne(const QString &text, ItemObject object);  // placed at once; returns its index
+
+    void removeShown(int i);
+    void clearShown();
+    void clearHidden();
+
+    // Hide step, then unhide step, with one test: items of the list that fail go to the front
+    // of hidden; hidden items that pass come back as AddObject (last entry first) would place
+    // them. Returns whether anything moved.
+    template <class Pass>
+    bool filterMove(const Pass &pass);
+    bool restore();                      // every hidden item back, last entry first
+    bool keepOnly(ObjectCounter &wanted);  // consumes one occurrence per item kept
+
+private:
+    void addInOrder(std::vector<ListItem> &&incoming);
+    void markCurrent();
+    void findCurrent();
+    void rankPending();
+    void rerankAll();
+    void release(const ListItem &item);
+    void compactIfWasteful();
+    QString rankText(const ListItem &item) const { return text(item); }
+
+    std::vector<ListItem> m_pending;
+    std::string m_arena;
+    std::vector<QString> m_fallback;
+    size_t m_garbage = 0;
+    quint32 m_rankCount = 0;
+    bool m_sorted = false;
+    bool m_ranked = false;
+    QCollator m_collator;
+};
+
+template <class Pass>
+bool ListStore::filterMove(const Pass &pass)
+{
+    flush();
+    const size_t shownCount = shown.size();
+    const size_t hiddenCount = hidden.size();
+    std::vector<unsigned char> passes(shownCount + hiddenCount);
+    size_t keptCount = 0;
+    size_t backCount = 0;
+    for (size_t i = 0; i < shownCount; ++i)
+        keptCount += passes[i] = pass(shown[i]) ? 1 : 0;
+    for (size_t j = 0; j < hiddenCount; ++j)
+        backCount += passes[shownCount + j] = pass(hidden[j]) ? 1 : 0;
+    if (keptCount == shownCount && backCount == 0)
+        return false;
+
+    markCurrent();
+    std::vector<ListItem> kept;
+    std::vector<ListItem> newHidden;
+    std::vector<ListItem> incoming;
+    kept.reserve(keptCount);
+    newHidden.reserve(shownCount - keptCount + hiddenCount - backCount);
+    incoming.reserve(backCount);
+    for (size_t i = 0; i < shownCount; ++i) {
+        if (passes[i]) {
+            kept.push_back(shown[i]);
+        } else {
+            newHidden.push_back(shown[i]);
+            newHidden.back().flags &= ~ListItem::Current;
+        }
+    }
+    for (size_t j = 0; j < hiddenCount; ++j) {
+        if (!passes[shownCount + j])
+            newHidden.push_back(hidden[j]);
+    }
+    for (size_t j = hiddenCount; j-- > 0;) {
+        if (passes[shownCount + j])
+            incoming.push_back(hidden[j]);
+    }
+    shown = std::move(kept);
+    hidden = std::move(newHidden);
+    addInOrder(std::move(incoming));
+    findCurrent();
+    return true;
+}
+
+} // namespace ComboBoxNew

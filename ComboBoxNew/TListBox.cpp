@@ -1,0 +1,193 @@
+#include "ComboBoxNew/TListBox.h"
+
+#include "ComboBoxNew/ListModel_p.h"
+#include "ComboBoxNew/ObjectCounter_p.h"
+
+namespace ComboBoxNew {
+
+// ---- TListBoxItems
+
+int TListBoxItems::Count() const
+{
+    return static_cast<int>(m_model->store().shown.size());
+}
+
+QString TListBoxItems::Strings(int i) const
+{
+    const ListStore &s = m_model->store();
+    if (i < 0 || i >= static_cast<int>(s.shown.size()))
+        return {};
+    return s.text(s.shown[i]);
+}
+
+ItemObject TListBoxItems::Objects(int i) const
+{
+    const ListStore &s = m_model->store();
+    if (i < 0 || i >= static_cast<int>(s.shown.size()))
+        return 0;
+    return s.shown[i].object;
+}
+
+void TListBoxItems::AddObject(const QString &text, ItemObject object)
+{
+    m_model->addObject(text, object);
+}
+
+void TListBoxItems::Delete(int i)
+{
+    m_model->removeRow(i);
+}
+
+void TListBoxItems::Clear()
+{
+    m_model->clear();
+}
+
+void TListBoxItems::BeginUpdate()
+{
+    m_model->beginUpdate();
+}
+
+void TListBoxItems::EndUpdate()
+{
+    m_model->endUpdate();
+}
+
+// ---- TListBox
+
+TListBox::TListBox(QWidget *parent) : TListBox(false, parent) {}
+
+TListBox::TListBox(bool checkable, QWidget *parent)
+    : QListView(parent), m_model(new ListModel(checkable, this)), m_items(m_model)
+{
+    setModel(m_model);
+    setUniformItemSizes(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &current) { viewCurrentChanged(current); });
+    connect(m_model, &ListModel::refreshed, this, &TListBox::syncCurrentToView);
+}
+
+TListBox::~TListBox() = default;
+
+std::shared_ptr<ListStore> TListBox::store() const
+{
+    return m_model->sharedStore();
+}
+
+bool TListBox::Sorted() const
+{
+    return m_model->store().sorted();
+}
+
+void TListBox::setSorted(bool sorted)
+{
+    m_model->setSorted(sorted);
+}
+
+int TListBox::ItemIndex() const
+{
+    return m_model->store().current;
+}
+
+void TListBox::setItemIndex(int index)
+{
+    ListStore &s = m_model->store();
+    s.current = index >= 0 && index < static_cast<int>(s.shown.size()) ? index : -1;
+    if (!m_model->updating())
+        syncCurrentToView();
+}
+
+int TListBox::ItemAtPos(const QPoint &clientPos, bool existing) const
+{
+    const QModelIndex index = indexAt(clientPos);
+    if (index.isValid())
+        return index.row();
+    return existing ? -1 : Items().Count();
+}
+
+QRect TListBox::ItemRect(int i) const
+{
+    if (i < 0 || i >= m_model->rowCount())
+        return {};
+    return visualRect(m_model->index(i));
+}
+
+int TListBox::ItemHeight() const
+{
+    if (m_model->rowCount() > 0)
+        return sizeHintForRow(0);
+    return fontMetrics().height();
+}
+
+// The store holds the selection; the view shows it. Row signals and resets make the view move
+// or drop its current index on its own, so after each the store's choice is put back.
+void TListBox::syncCurrentToView()
+{
+    const int current = m_model->store().current;
+    m_syncing = true;
+    if (current < 0) {
+        selectionModel()->clear();
+    } else {
+        const QModelIndex index = m_model->index(current);
+        selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+        scrollTo(index);
+    }
+    m_syncing = false;
+}
+
+void TListBox::viewCurrentChanged(const QModelIndex &current)
+{
+    if (m_syncing || m_model->notifying() || m_model->updating())
+        return;
+    m_model->store().current = current.isValid() ? current.row() : -1;
+}
+
+// ---- TCheckListBox
+
+TCheckListBox::TCheckListBox(QWidget *parent) : TListBox(true, parent)
+{
+    connect(listModel(), &ListModel::userChecked, this, &TCheckListBox::clickCheck);
+}
+
+bool TCheckListBox::Checked(int i) const
+{
+    const ListStore &s = listModel()->store();
+    return i >= 0 && i < static_cast<int>(s.shown.size()) && s.shown[i].checked();
+}
+
+void TCheckListBox::setChecked(int i, bool checked)
+{
+    listModel()->setChecked(i, checked);
+}
+
+void TCheckListBox::setCheckedObjects(const QList<ItemObject> &objects, Scope scope)
+{
+    ListStore &s = listModel()->store();
+    const ObjectCounter wanted(objects);
+    for (ListItem &item : s.shown)
+        item.setChecked(wanted.contains(item.object));
+    if (scope == Scope::ShownAndHidden) {
+        for (ListItem &item : s.hidden)
+            item.setChecked(wanted.contains(item.object));
+    }
+    listModel()->checkedChanged();
+}
+
+void TCheckListBox::appendCheckedObjects(QList<ItemObject> &list, Scope scope) const
+{
+    const ListStore &s = listModel()->store();
+    for (const ListItem &item : s.shown) {
+        if (item.checked())
+            list.append(item.object);
+    }
+    if (scope == Scope::ShownAndHidden) {
+        for (const ListItem &item : s.hidden) {
+            if (item.checked())
+                list.append(item.object);
+        }
+    }
+}
+
+} // namespace ComboBoxNew

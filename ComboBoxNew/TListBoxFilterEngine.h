@@ -1,0 +1,69 @@
+#pragma once
+
+#include "ComboBoxNew/TListBox.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+#include <memory>
+
+namespace ComboBoxNew {
+
+class ListStore;
+
+// Narrows the items of one list box by a typed text, or moves its selection to the next item
+// with a given first letter. A filter never deletes an item for good: rejected items wait in
+// Hidden, with their objects and check marks, until a later filter, an empty text or ShowOnly
+// brings them back. Comparisons ignore case (upper case by the user's locale).
+//
+// Mode, SeekText and LastSeekMatched are plain fields, written by whoever holds the engine.
+// One engine per list box: the list box keeps Hidden, so its check-list operations reach it.
+class TListBoxFilterEngine : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int kContainsDelayMs = 300;
+
+    // The engine becomes a child of the list box and is freed with it.
+    explicit TListBoxFilterEngine(TListBox *listBox);
+    // Hidden items are dropped, not given back to the list box.
+    ~TListBoxFilterEngine() override;
+
+    quint8 Mode = 0;  // 0 first-letter seek, 1 prefix filter, anything else contains filter
+    QString SeekText;
+    bool LastSeekMatched = false;
+
+    TListBox *ListBox() const { return m_listBox; }
+    QString PendingText() const { return m_pendingText; }
+    bool timerActive() const { return m_timer.isActive(); }
+
+    // Every change of the typed text. The contains filter runs once, kContainsDelayMs after
+    // the last call, with that call's text.
+    void FilterText(const QString &text);
+    // Afterwards exactly the items whose object is in objects are shown; each entry that
+    // matched an item is removed from objects. An empty list changes nothing.
+    void ShowOnly(QList<ItemObject> &objects);
+
+    void FilterPrefix(const QString &text);
+    void FilterContains(const QString &text);
+    void SeekFirstLetter();
+    void TimerTick();
+
+    // Hidden, in order.
+    int HiddenCount() const;
+    QString HiddenStrings(int j) const;
+    ItemObject HiddenObjects(int j) const;
+    bool HiddenChecked(int j) const;
+
+private:
+    void filter(const QString &text, bool contains);
+    void restoreAll();
+
+    QPointer<TListBox> m_listBox;
+    std::shared_ptr<ListStore> m_store;
+    QTimer m_timer;
+    QString m_pendingText;
+};
+
+} // namespace ComboBoxNew
