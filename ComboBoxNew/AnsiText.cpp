@@ -20,7 +20,7 @@ constexpr char16_t kHighHalf[64] = {
 
 std::array<unsigned char, 256> buildUpperTable()
 {
-    const QLocale locale = QLocale::system();
+    const QLocale locale;  // the user's locale, unless the program chose another
     std::array<unsigned char, 256> table{};
     for (int b = 0; b < 256; ++b) {
         table[b] = static_cast<unsigned char>(b);

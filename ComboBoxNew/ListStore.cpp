@@ -27,7 +27,7 @@ void trim(Container &c)
 
 } // namespace
 
-ListStore::ListStore() : m_collator(QLocale::system())
+ListStore::ListStore() : m_collator(QLocale())
 {
     m_collator.setCaseSensitivity(Qt::CaseInsensitive);
 }
@@ -334,37 +334,39 @@ void ListStore::rerankAll()
 {
     // Each distinct rank of the items present is one source (every item, when there are no
     // ranks yet), and so is each pending item; item.rank holds the source index meanwhile.
-    std::vector<QCollatorSortKey> keys;
+    // Sources are ordered by the collator's own comparison, the one the binary search uses.
+    std::vector<QString> texts;
     std::vector<quint32> sourceOfRank(m_ranked ? m_rankCount : 0, kNone);
     for (auto *list : {&shown, &hidden}) {
         for (ListItem &item : *list) {
             if (m_ranked) {
                 quint32 &source = sourceOfRank[item.rank];
                 if (source == kNone) {
-                    source = static_cast<quint32>(keys.size());
-                    keys.push_back(m_collator.sortKey(text(item)));
+                    source = static_cast<quint32>(texts.size());
+                    texts.push_back(text(item));
                 }
                 item.rank = source;
             } else {
-                item.rank = static_cast<quint32>(keys.size());
-                keys.push_back(m_collator.sortKey(text(item)));
+                item.rank = static_cast<quint32>(texts.size());
+                texts.push_back(text(item));
             }
         }
     }
     for (ListItem &item : m_pending) {
-        item.rank = static_cast<quint32>(keys.size());
-        keys.push_back(m_collator.sortKey(text(item)));
+        item.rank = static_cast<quint32>(texts.size());
+        texts.push_back(text(item));
     }
 
-    std::vector<quint32> order(keys.size());
+    std::vector<quint32> order(texts.size());
     for (quint32 i = 0; i < order.size(); ++i)
         order[i] = i;
-    std::sort(order.begin(), order.end(),
-              [&keys](quint32 a, quint32 b) { return keys[a].compare(keys[b]) < 0; });
-    std::vector<quint32> newRank(keys.size());
+    std::sort(order.begin(), order.end(), [&](quint32 a, quint32 b) {
+        return m_collator.compare(texts[a], texts[b]) < 0;
+    });
+    std::vector<quint32> newRank(texts.size());
     quint32 next = 0;
     for (size_t t = 0; t < order.size(); ++t) {
-        if (t > 0 && keys[order[t - 1]].compare(keys[order[t]]) != 0)
+        if (t > 0 && m_collator.compare(texts[order[t - 1]], texts[order[t]]) != 0)
             ++next;
         newRank[order[t]] = next;
     }
@@ -372,7 +374,7 @@ void ListStore::rerankAll()
         for (ListItem &item : *list)
             item.rank = newRank[item.rank];
     }
-    m_rankCount = keys.empty() ? 0 : next + 1;
+    m_rankCount = texts.empty() ? 0 : next + 1;
     m_ranked = true;
 }
 
