@@ -88,10 +88,10 @@ void ListModel::addObject(const QString &text, ItemObject object)
         m_changed = true;
         return;
     }
-    // The row is known only once placed: place it, then announce the row where it went.
-    const int row = m_store->addOne(text, object);
+    const int row = m_store->prepareOne(text, object);
     m_notifying = true;
     beginInsertRows({}, row, row);
+    m_store->insertPrepared(row);
     m_reportedRows = static_cast<int>(m_store->shown.size());
     endInsertRows();
     notified();

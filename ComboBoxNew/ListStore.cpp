@@ -81,24 +81,23 @@ void ListStore::flush()
     }
 }
 
-int ListStore::addOne(const QString &text, ItemObject object)
+int ListStore::prepareOne(const QString &text, ItemObject object)
 {
     flush();
     add(text, object);
-    if (!m_sorted) {
-        shown.push_back(m_pending.front());
-        m_pending.clear();
-        return static_cast<int>(shown.size()) - 1;
-    }
+    if (!m_sorted)
+        return static_cast<int>(shown.size());
     rankPending();
-    const ListItem item = m_pending.front();
+    const auto at = std::upper_bound(shown.begin(), shown.end(), m_pending.front(), byRank);
+    return static_cast<int>(at - shown.begin());
+}
+
+void ListStore::insertPrepared(int pos)
+{
+    shown.insert(shown.begin() + pos, m_pending.front());
     m_pending.clear();
-    const auto at = std::upper_bound(shown.begin(), shown.end(), item, byRank);
-    const int pos = static_cast<int>(at - shown.begin());
-    shown.insert(at, item);
     if (current >= pos)
         ++current;
-    return pos;
 }
 
 void ListStore::removeShown(int i)

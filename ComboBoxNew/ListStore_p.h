@@ -57,7 +57,10 @@ public:
     void add(const QString &text, ItemObject object);
     bool hasPending() const { return !m_pending.empty(); }
     void flush();
-    int addOne(const QString &text, ItemObject object);  // placed at once; returns its index
+    // One item outside an update: where it goes, and then putting it there, so that views can
+    // be told before the rows change.
+    int prepareOne(const QString &text, ItemObject object);
+    void insertPrepared(int pos);
 
     void removeShown(int i);
     void clearShown();

@@ -1,0 +1,250 @@
+// The list box: sort order, update brackets, the selection, texts outside the code page, the
+// check list's marks and the geometry the hint lists rely on.
+
+#include "ComboBoxNew/TListBox.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace ComboBoxNew;
+
+namespace {
+
+QStringList texts(const TListBox &list)
+{
+    QStringList result;
+    for (int i = 0; i < list.Items().Count(); ++i)
+        result << list.Items().Strings(i);
+    return result;
+}
+
+struct Checked
+{
+    explicit Checked(TListBox &list)
+        : tester(list.model(), QAbstractItemModelTester::FailureReportingMode::Fatal)
+    {
+    }
+    QAbstractItemModelTester tester;
+};
+
+struct SortCase
+{
+    const char *name;
+    QStringList added;
+    QStringList expected;
+
+    friend void PrintTo(const SortCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class SortedList : public ::testing::TestWithParam<SortCase>
+{
+};
+
+// Added one by one and added in one bracket must give the same order.
+TEST_P(SortedList, PlacesItemsInTheLocalesCaseInsensitiveOrder)
+{
+    const SortCase &c = GetParam();
+    TListBox oneByOne;
+    TListBox batch;
+    Checked t1(oneByOne), t2(batch);
+    oneByOne.setSorted(true);
+    batch.setSorted(true);
+    batch.Items().BeginUpdate();
+    for (int i = 0; i < c.added.size(); ++i) {
+        oneByOne.Items().AddObject(c.added[i], static_cast<ItemObject>(i));
+        batch.Items().AddObject(c.added[i], static_cast<ItemObject>(i));
+    }
+    batch.Items().EndUpdate();
+    EXPECT_EQ(texts(oneByOne), c.expected);
+    EXPECT_EQ(texts(batch), c.expected);
+
+    // Sorting a filled unsorted list gives the same order (equal keys keep their order).
+    TListBox later;
+    for (int i = 0; i < c.added.size(); ++i)
+        later.Items().AddObject(c.added[i], static_cast<ItemObject>(i));
+    later.setSorted(true);
+    EXPECT_EQ(texts(later), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ListBox, SortedList,
+    ::testing::Values(
+        // Windows-1251 byte order would put every capital before every small letter.
+        SortCase{"Cyrillic",
+                 {"череша", "Ябълка", "банан", "Аронияя", "ягода", "Банан"},
+                 {"Аронияя", "банан", "Банан", "череша", "Ябълка", "ягода"}},
+        // Equal keys stay in the order they were added: each goes behind its equals.
+        SortCase{"EqualKeys", {"abc", "ABC", "b", "Abc", "a"}, {"a", "abc", "ABC", "Abc", "b"}},
+        SortCase{"Latin", {"Zeta", "alpha", "Beta", "beta"}, {"alpha", "Beta", "beta", "Zeta"}},
+        SortCase{"Empty", {"b", "", "a", ""}, {"", "", "a", "b"}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(ListBox, OneModelResetPerOutermostBracket)
+{
+    TListBox list;
+    Checked t(list);
+    QSignalSpy resets(list.model(), &QAbstractItemModel::modelReset);
+    QSignalSpy inserts(list.model(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy removes(list.model(), &QAbstractItemModel::rowsRemoved);
+
+    list.Items().BeginUpdate();
+    list.Items().AddObject(QStringLiteral("a"), 1);
+    list.Items().BeginUpdate();
+    list.Items().AddObject(QStringLiteral("b"), 2);
+    list.Items().AddObject(QStringLiteral("c"), 3);
+    list.Items().Delete(0);
+    list.Items().EndUpdate();
+    EXPECT_EQ(resets.count(), 0) << "the inner EndUpdate does not update the model";
+    EXPECT_EQ(list.Items().Count(), 2) << "reads are exact inside a bracket";
+    list.Items().EndUpdate();
+
+    EXPECT_EQ(resets.count(), 1);
+    EXPECT_EQ(inserts.count() + removes.count(), 0);
+    EXPECT_EQ(list.model()->rowCount(), 2);
+    EXPECT_EQ(texts(list), QStringList({"b", "c"}));
+
+    list.Items().BeginUpdate();
+    list.Items().EndUpdate();
+    EXPECT_EQ(resets.count(), 1) << "an empty bracket changes nothing";
+    list.Items().AddObject(QStringLiteral("d"), 4);
+    EXPECT_EQ(inserts.count(), 1) << "outside a bracket an item is one row signal";
+}
+
+TEST(ListBox, ItemIndexFollowsItsItem)
+{
+    TListBox list;
+    Checked t(list);
+    list.setItemIndex(0);
+    EXPECT_EQ(list.ItemIndex(), -1) << "0 on an empty list selects nothing";
+
+    list.setSorted(true);
+    list.Items().AddObject(QStringLiteral("b"), 1);
+    list.Items().AddObject(QStringLiteral("d"), 2);
+    list.setItemIndex(1);
+    list.Items().AddObject(QStringLiteral("a"), 3);
+    EXPECT_EQ(list.ItemIndex(), 2);
+    EXPECT_EQ(list.currentIndex().row(), 2) << "the view shows the selection";
+    list.Items().AddObject(QStringLiteral("e"), 4);
+    EXPECT_EQ(list.ItemIndex(), 2);
+    list.Items().Delete(0);
+    EXPECT_EQ(list.ItemIndex(), 1);
+    list.Items().Delete(1);
+    EXPECT_EQ(list.ItemIndex(), -1) << "deleting the selected item leaves none";
+    EXPECT_FALSE(list.currentIndex().isValid());
+    EXPECT_TRUE(list.selectionModel()->selectedIndexes().isEmpty());
+
+    for (int outOfRange : {-5, 2, 100}) {
+        list.setItemIndex(0);
+        list.setItemIndex(outOfRange);
+        EXPECT_EQ(list.ItemIndex(), -1) << outOfRange;
+    }
+    list.Items().Clear();
+    EXPECT_EQ(list.Items().Count(), 0);
+}
+
+TEST(ListBox, TheUsersClickSelects)
+{
+    TListBox list;
+    for (const char *s : {"one", "two", "three"})
+        list.Items().AddObject(QString::fromUtf8(s), 0);
+    list.resize(200, 200);
+    list.show();
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.ItemRect(2).center());
+    EXPECT_EQ(list.ItemIndex(), 2);
+}
+
+TEST(ListBox, KeepsTextsOutsideTheCodePageUnchanged)
+{
+    const QStringList samples{QStringLiteral("日本語"), QStringLiteral("Ωmega ß"),
+                              QStringLiteral("emoji 😀"), QString(70000, QLatin1Char('x')),
+                              QStringLiteral("Ябълка №5 – «€»"), QString()};
+    TListBox list;
+    for (const QString &s : samples)
+        list.Items().AddObject(s, 7);
+    EXPECT_EQ(texts(list), samples);
+    EXPECT_EQ(list.model()->data(list.model()->index(0, 0)).toString(), samples[0]);
+}
+
+TEST(ListBox, GeometryOfItems)
+{
+    TListBox list;
+    for (const char *s : {"one", "two", "three"})
+        list.Items().AddObject(QString::fromUtf8(s), 0);
+    list.resize(200, 300);
+    list.show();
+
+    const QRect second = list.ItemRect(1);
+    EXPECT_EQ(second.height(), list.ItemHeight());
+    EXPECT_EQ(second.top(), list.ItemRect(0).bottom() + 1);
+    EXPECT_EQ(list.ItemAtPos(second.center(), true), 1);
+
+    const QPoint below(5, list.ItemRect(2).bottom() + 10);
+    EXPECT_EQ(list.ItemAtPos(below, true), -1);
+    EXPECT_EQ(list.ItemAtPos(below, false), 3);
+    EXPECT_TRUE(list.ItemRect(3).isEmpty());
+}
+
+// ---- The check list.
+
+QPoint checkBoxCenter(const TCheckListBox &list, int i)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(&list);
+    option.rect = list.ItemRect(i);
+    option.features |= QStyleOptionViewItem::HasCheckIndicator;
+    return list.style()
+        ->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &list)
+        .center();
+}
+
+TEST(CheckListBox, TheUsersChangesSignalClickCheckAndCodeChangesDoNot)
+{
+    TCheckListBox list;
+    Checked t(list);
+    for (const char *s : {"one", "two"})
+        list.Items().AddObject(QString::fromUtf8(s), 0);
+    list.resize(200, 200);
+    list.show();
+    QSignalSpy clicks(&list, &TCheckListBox::clickCheck);
+
+    list.setChecked(0, true);
+    EXPECT_TRUE(list.Checked(0));
+    EXPECT_EQ(clicks.count(), 0);
+    EXPECT_EQ(list.model()->data(list.model()->index(0, 0), Qt::CheckStateRole).toInt(),
+              Qt::Checked);
+
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, checkBoxCenter(list, 1));
+    EXPECT_TRUE(list.Checked(1));
+    EXPECT_EQ(clicks.count(), 1);
+
+    list.setItemIndex(0);
+    list.setFocus();
+    QTest::keyClick(&list, Qt::Key_Space);
+    EXPECT_FALSE(list.Checked(0));
+    EXPECT_EQ(clicks.count(), 2);
+
+    EXPECT_FALSE(list.Checked(5));
+    list.setChecked(5, true);  // out of range: ignored
+    EXPECT_TRUE(list.model()->flags(list.model()->index(0, 0)) & Qt::ItemIsUserCheckable);
+}
+
+TEST(CheckListBox, MarkTravelsWithItsItemInTheList)
+{
+    TCheckListBox list;
+    list.setSorted(true);
+    list.Items().AddObject(QStringLiteral("b"), 1);
+    list.setChecked(0, true);
+    list.Items().AddObject(QStringLiteral("a"), 2);
+    EXPECT_FALSE(list.Checked(0));
+    EXPECT_TRUE(list.Checked(1));
+    QList<ItemObject> checked;
+    list.appendCheckedObjects(checked, TCheckListBox::Scope::Shown);
+    EXPECT_EQ(checked, QList<ItemObject>({1}));
+}
+
+} // namespace
