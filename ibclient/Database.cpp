@@ -1,0 +1,109 @@
+#include "Database.h"
+
+#include "ClientApi.h"
+#include "DatabaseError.h"
+#include "Query.h"
+#include "Transaction.h"
+#include "Win1251.h"
+
+namespace ibclient {
+
+namespace {
+
+char itemFor(const QString &name)
+{
+    if (name.compare(QLatin1String("user_name"), Qt::CaseInsensitive) == 0)
+        return isc_dpb_user_name;
+    if (name.compare(QLatin1String("password"), Qt::CaseInsensitive) == 0)
+        return isc_dpb_password;
+    if (name.compare(QLatin1String("lc_ctype"), Qt::CaseInsensitive) == 0)
+        return isc_dpb_lc_ctype;
+    return 0;
+}
+
+} // namespace
+
+Database::Database()
+{
+    ClientApi::library();
+}
+
+Database::~Database()
+{
+    for (Transaction *transaction : std::as_const(m_transactions))
+        transaction->databaseGone();
+    for (Query *query : std::as_const(m_queries)) {
+        query->dropStatementQuietly();
+        query->databaseGone();
+    }
+    if (m_handle) {
+        ISC_STATUS_ARRAY status;
+        ClientApi::current().isc_detach_database(status, &m_handle);
+    }
+}
+
+void Database::setDatabaseName(const QString &name)
+{
+    if (name == m_name)
+        return;
+    if (Connected())
+        throw Exception(QStringLiteral("Cannot change the database name while connected"));
+    m_name = name;
+}
+
+void Database::setConnected(bool connected)
+{
+    if (connected == Connected())
+        return;
+    if (connected)
+        attach();
+    else
+        detach();
+}
+
+QByteArray Database::parameterBlock(const QStringList &params)
+{
+    QByteArray block(1, char(isc_dpb_version1));
+    for (const QString &line : params) {
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        const QString name = (equals < 0 ? line : line.left(equals)).trimmed();
+        const char item = itemFor(name);
+        if (!item)
+            throw Exception(QStringLiteral("Unknown connection parameter: %1").arg(name));
+        const QByteArray value = Win1251::encode(equals < 0 ? QString() : line.mid(equals + 1));
+        if (value.size() > 255)
+            throw Exception(QStringLiteral("Connection parameter %1 is too long").arg(name));
+        block += item;
+        block += char(value.size());
+        block += value;
+    }
+    return block;
+}
+
+void Database::attach()
+{
+    if (m_name.isEmpty())
+        throw Exception(QStringLiteral("Database name is missing"));
+    const QByteArray name = m_name.toLocal8Bit();
+    const QByteArray block = parameterBlock(m_params);
+    if (name.size() > SHRT_MAX || block.size() > SHRT_MAX)
+        throw Exception(QStringLiteral("Database name is too long"));
+    ISC_STATUS_ARRAY status;
+    isc_db_handle handle = 0;
+    ClientApi::current().isc_attach_database(status, short(name.size()), name.constData(), &handle,
+                                             short(block.size()), block.constData());
+    DatabaseError::check(status);
+    m_handle = handle;
+}
+
+void Database::detach()
+{
+    for (Query *query : std::as_const(m_queries))
+        query->dropStatementQuietly();
+    ISC_STATUS_ARRAY status;
+    ClientApi::current().isc_detach_database(status, &m_handle);
+    DatabaseError::check(status);
+    m_handle = 0;
+}
+
+} // namespace ibclient

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "Exception.h"
+
+#include <ibase.h>
+
+namespace ibclient {
+
+// An error reported through a status vector, by the server or the client library.
+// The message is what fb_interpret renders: one line per message, joined by CR LF,
+// the final full stop removed, no SQL code.
+class DatabaseError : public Exception {
+public:
+    explicit DatabaseError(const ISC_STATUS *status);
+
+    // The primary error code (status[1]), for code that must tell cases apart.
+    ISC_STATUS errorCode() const noexcept { return m_errorCode; }
+
+    // True when the vector holds an error; a vector of warnings only is a success.
+    static bool isError(const ISC_STATUS *status) noexcept { return status[0] == 1 && status[1] != 0; }
+
+    // Throws a DatabaseError when the vector holds an error.
+    static void check(const ISC_STATUS *status);
+
+private:
+    ISC_STATUS m_errorCode;
+};
+
+} // namespace ibclient

@@ -1,0 +1,214 @@
+#include <ClientCallRecorder.h>
+#include <FirebirdServer.h>
+#include <TestDatabase.h>
+
+#include <ibclient/Database.h>
+#include <ibclient/DatabaseError.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using testsupport::ClientCallRecorder;
+using testsupport::FirebirdServer;
+using testsupport::TestDatabase;
+using testsupport::TestDatabaseOptions;
+
+namespace {
+
+QByteArray bytes(std::initializer_list<int> values)
+{
+    QByteArray result;
+    for (int v : values)
+        result += char(v);
+    return result;
+}
+
+QByteArray item(int code, const QByteArray &value)
+{
+    return bytes({code, int(value.size())}) + value;
+}
+
+TEST(ParameterBlock, HoldsTheLinesInTheirOrderAfterTheVersionByte)
+{
+    struct Case {
+        const char *name;
+        QStringList lines;
+        QByteArray expected;
+    };
+    const Case cases[] = {
+        {"theRunsLines", {"USER_NAME=sysdba", "PASSWORD=Secret7", "lc_ctype=WIN1251"},
+         bytes({1}) + item(28, "sysdba") + item(29, "Secret7") + item(48, "WIN1251")},
+        {"anyLetterCaseAndOrder", {"Lc_Ctype=WIN1251", "password=p", "User_Name=sysdba"},
+         bytes({1}) + item(48, "WIN1251") + item(29, "p") + item(28, "sysdba")},
+        {"valueKeepsSpacesAndEquals", {"PASSWORD= a=b; c "}, bytes({1}) + item(29, " a=b; c ")},
+        {"emptyValue", {"PASSWORD="}, bytes({1, 29, 0})},
+        {"cyrillicIsWin1251", {"PASSWORD=пар"}, bytes({1}) + item(29, "\xef\xe0\xf0")},
+        {"longestValue", {"PASSWORD=" + QString(255, QLatin1Char('x'))},
+         bytes({1}) + item(29, QByteArray(255, 'x'))},
+        {"noLines", {}, bytes({1})},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ibclient::Database::parameterBlock(c.lines).toHex(' '), c.expected.toHex(' '));
+    }
+}
+
+TEST(ParameterBlock, RefusesWhatItCannotSendFaithfully)
+{
+    struct Case {
+        const char *name;
+        QStringList lines;
+        bool refused;
+    };
+    const Case cases[] = {
+        // One length byte: a longer value is refused, never truncated.
+        {"256Bytes", {"PASSWORD=" + QString(256, QLatin1Char('x'))}, true},
+        // The limit counts WIN1251 bytes: one per Cyrillic letter.
+        {"255CyrillicLetters", {"PASSWORD=" + QString(255, QChar(0x0431))}, false},
+        {"unknownName", {"USER_NAME=sysdba", "ROLE_NAME=admin"}, true},
+        {"noEquals", {"sysdba"}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.refused)
+            EXPECT_THROW(ibclient::Database::parameterBlock(c.lines), ibclient::Exception);
+        else
+            EXPECT_EQ(ibclient::Database::parameterBlock(c.lines).size(), 1 + 2 + 255);
+    }
+}
+
+class DatabaseTest : public ::testing::Test {
+protected:
+    static void attach(ibclient::Database &database, const QString &name, const QStringList &params)
+    {
+        database.setLoginPrompt(false);
+        database.setDatabaseName(name);
+        database.Params() = params;
+        database.setConnected(true);
+    }
+};
+
+TEST_F(DatabaseTest, AttachSendsExactlyTheParameterBlockAndDetachesOnRelease)
+{
+    TestDatabase fixture;
+    const FirebirdServer &server = FirebirdServer::instance();
+    ClientCallRecorder recorder;
+    {
+        ibclient::Database database;
+        attach(database, fixture.connectionString(), server.sysdbaParams());
+        EXPECT_TRUE(database.Connected());
+        EXPECT_EQ(recorder.lastParameterBlock(),
+                  bytes({1}) + item(28, "sysdba") + item(29, server.sysdbaPassword().toLatin1()) + item(48, "WIN1251"));
+    }
+    EXPECT_EQ(recorder.count("isc_attach_database"), 1);
+    EXPECT_EQ(recorder.count("isc_detach_database"), 1);
+    EXPECT_EQ(recorder.liveAttachments(), 0);
+}
+
+TEST_F(DatabaseTest, EmptyNameFailsWithoutAClientCall)
+{
+    ClientCallRecorder recorder;
+    ibclient::Database database;
+    EXPECT_THROW(attach(database, QString(), FirebirdServer::instance().sysdbaParams()), ibclient::Exception);
+    EXPECT_FALSE(database.Connected());
+    EXPECT_TRUE(recorder.calls().isEmpty());
+}
+
+TEST_F(DatabaseTest, FailedAttachmentsCarryTheServersTextAndLeaveNoAttachment)
+{
+    TestDatabase fixture;
+    const FirebirdServer &server = FirebirdServer::instance();
+    struct Case {
+        const char *name;
+        QString databaseName;
+        QStringList params;
+        QString expectedStart; // the whole text when expectedCode is isc_login
+        ISC_STATUS expectedCode;
+    };
+    const Case cases[] = {
+        {"wrongPassword", fixture.connectionString(), server.sysdbaParams("not the password"),
+         "Your user name and password are not defined. Ask your database administrator to set up a Firebird login",
+         isc_login},
+        {"unknownUser", fixture.connectionString(),
+         {"USER_NAME=nobody_here", "PASSWORD=" + server.sysdbaPassword(), "lc_ctype=WIN1251"},
+         "Your user name and password are not defined. Ask your database administrator to set up a Firebird login",
+         isc_login},
+        {"missingFile", server.connectionString(server.databaseDir() + "/no such file.gdb"), server.sysdbaParams(),
+         "I/O error during \"open\" operation for file", isc_io_error},
+        {"noServer", "127.0.0.1/1:" + fixture.path(), server.sysdbaParams(),
+         "Unable to complete network request to host \"127.0.0.1\"", isc_network_error},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ClientCallRecorder recorder;
+        ibclient::Database database;
+        try {
+            attach(database, c.databaseName, c.params);
+            ADD_FAILURE() << "attached";
+        } catch (const ibclient::DatabaseError &e) {
+            EXPECT_EQ(e.errorCode(), c.expectedCode);
+            if (c.expectedCode == isc_login)
+                EXPECT_EQ(e.message(), c.expectedStart);
+            else
+                EXPECT_TRUE(e.message().startsWith(c.expectedStart)) << e.message().toStdString();
+            EXPECT_FALSE(e.message().endsWith(QLatin1Char('.')));
+            EXPECT_FALSE(e.message().contains(server.sysdbaPassword()));
+        }
+        EXPECT_FALSE(database.Connected());
+        EXPECT_EQ(recorder.liveAttachments(), 0);
+    }
+}
+
+TEST_F(DatabaseTest, MultiLineErrorsAreJoinedByCrLf)
+{
+    TestDatabase fixture;
+    // Given the file is gone, the client reports the operation, the cause and the system error.
+    ibclient::Database database;
+    const FirebirdServer &server = FirebirdServer::instance();
+    try {
+        attach(database, server.connectionString(server.databaseDir() + "/gone.gdb"), server.sysdbaParams());
+        FAIL() << "attached";
+    } catch (const ibclient::DatabaseError &e) {
+        const QStringList lines = e.message().split(QStringLiteral("\r\n"));
+        ASSERT_GE(lines.size(), 2) << e.message().toStdString();
+        for (const QString &line : lines) {
+            EXPECT_FALSE(line.isEmpty());
+            EXPECT_FALSE(line.contains(QLatin1Char('\n')) || line.contains(QLatin1Char('\r')));
+        }
+    }
+}
+
+TEST_F(DatabaseTest, CyrillicPathWithSpaceAttaches)
+{
+    const QString folder = FirebirdServer::instance().databaseDir() + QStringLiteral("/Данни на фирмата");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    // The server runs as its own user and must be able to write here.
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                      | QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                      | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
+    TestDatabaseOptions options;
+    options.directory = folder;
+    options.fileName = QStringLiteral("системна база %1.gdb").arg(QCoreApplication::applicationPid());
+    TestDatabase fixture(options);
+
+    ibclient::Database database;
+    attach(database, fixture.connectionString(), FirebirdServer::instance().sysdbaParams());
+    EXPECT_TRUE(database.Connected());
+    database.setConnected(false);
+    EXPECT_FALSE(database.Connected());
+}
+
+TEST_F(DatabaseTest, NameCannotChangeWhileAttachedButTheSameNameIsAccepted)
+{
+    TestDatabase fixture;
+    ibclient::Database database;
+    attach(database, fixture.connectionString(), FirebirdServer::instance().sysdbaParams());
+    EXPECT_NO_THROW(database.setDatabaseName(fixture.connectionString()));
+    EXPECT_THROW(database.setDatabaseName(fixture.connectionString() + "x"), ibclient::Exception);
+    EXPECT_EQ(database.DatabaseName(), fixture.connectionString());
+}
+
+} // namespace
