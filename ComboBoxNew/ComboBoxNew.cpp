@@ -1,9 +1,100 @@
 #include "ComboBoxNew/ComboBoxNew.h"
 
+#include "ComboBoxNew/TGlobalWindow.h"
+#include "ComboBoxNew/THintListBox.h"
+#include "ComboBoxNew/THookedForm.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QVBoxLayout>
+
 namespace ComboBoxNew {
 
-void initializeUnit() {}
+QPointer<THookedForm> ListDropForm;
+QPointer<THintListBox> DropListBox;
+QPointer<THookedForm> CheckListDropForm;
+QPointer<THintCheckListBox> DropCheckListBox;
+QPointer<QMenu> CheckListPopup;
+bool CheckClicked = false;
 
-void finalizeUnit() {}
+const std::array<QString, 5> CheckListCaptions = {
+    QStringLiteral("Маркирай всички"),
+    QStringLiteral("Отмаркирай всички"),
+    QStringLiteral("Обърни маркери"),
+    QStringLiteral("Покажи само маркирани"),
+    QStringLiteral("Покажи само немаркирани"),
+};
+
+namespace {
+
+THookedForm *makeHostForm()
+{
+    auto *form = new THookedForm;
+    form->InstallHook();
+    form->resize(122, 100);
+    return form;
+}
+
+// The list fills the form's client area.
+void placeOnForm(TListBox *list, THookedForm *form)
+{
+    auto *layout = new QVBoxLayout(form);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(list);
+}
+
+} // namespace
+
+void CreateDropDownForms()
+{
+    ListDropForm = makeHostForm();
+    DropListBox = new THintListBox(ListDropForm);
+    placeOnForm(DropListBox, ListDropForm);
+    DropListBox->setSorted(true);
+    DropListBox->OnKeyPress = &TGlobalWindow::ListKeyPress;
+    DropListBox->OnMouseUp = &TGlobalWindow::ListMouseUp;
+
+    CheckListDropForm = makeHostForm();
+    DropCheckListBox = new THintCheckListBox(CheckListDropForm);
+    placeOnForm(DropCheckListBox, CheckListDropForm);
+    DropCheckListBox->setSorted(true);
+    DropCheckListBox->OnKeyPress = &TGlobalWindow::ListKeyPress;
+    QObject::connect(DropCheckListBox, &TCheckListBox::clickCheck, DropCheckListBox,
+                     [] { TGlobalWindow::ListClickCheck(DropCheckListBox); });
+    DropCheckListBox->OnMouseUp = &TGlobalWindow::ListMouseUp;
+
+    CheckListPopup = new QMenu(CheckListDropForm);
+    for (int command = 1; command <= int(CheckListCaptions.size()); ++command) {
+        auto *item = CheckListPopup->addAction(CheckListCaptions[size_t(command - 1)]);
+        item->setData(command);   // the command number travels as the item's help context
+        QObject::connect(item, &QAction::triggered, item,
+                         [item] { TGlobalWindow::PopupItemClick(item); });
+    }
+
+    // The popup menu of the list: shown on the context-menu request, at the pointer.
+    DropCheckListBox->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(DropCheckListBox, &QWidget::customContextMenuRequested, CheckListPopup,
+                     [](const QPoint &pos) {
+                         CheckListPopup->popup(DropCheckListBox->viewport()->mapToGlobal(pos));
+                     });
+}
+
+void FreeDropDownForms()
+{
+    // Deleting a form deletes its list and, for the check list, the popup menu with its items.
+    delete ListDropForm.data();
+    delete CheckListDropForm.data();
+}
+
+void initializeUnit()
+{
+    CreateDropDownForms();
+}
+
+void finalizeUnit()
+{
+    FreeDropDownForms();
+}
 
 } // namespace ComboBoxNew

@@ -70,11 +70,9 @@ bool THookedForm::HookedWndProc(QObject *watched, QEvent *M)
     case QEvent::Hide:
         watchFocusWindow(false);
         break;
-    case QEvent::WindowActivate:
-        activationChanged(true);
-        break;
     case QEvent::WindowDeactivate:
-        activationChanged(false);
+        // Sent after the application's focus window has moved on.
+        activationLost(QGuiApplication::focusWindow());
         break;
     case QEvent::Paint:
         // Qt paints a widget only inside its paint event, and the filter runs inside it; the
@@ -99,19 +97,33 @@ void THookedForm::PaintFrame()
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
-void THookedForm::activationChanged(bool active)
+void THookedForm::activationLost(QWindow *newFocusWindow)
 {
     // Qt draws a window's frame from its real activation, so there is no caption to paint
-    // active by hand: the parent's look needs no mirroring. What remains is closing.
-    if (active)
+    // active by hand: the owner's look needs no mirroring. What remains is closing.
+    //
+    // The form shows without activation, so the combo's window holds it for the drop-down, and
+    // a click into the form hands it back there: activation going to the form, to the combo's
+    // window, to a popup (this list's own menu) or a tooltip (the hint) is no loss. A form
+    // already hidden has nothing left to close; the event may arrive after CloseUp hid it.
+    if (!isVisible() || newFocusWindow == windowHandle())
         return;
+    if (newFocusWindow) {
+        const Qt::WindowType type = newFocusWindow->type();
+        if (type == Qt::Popup || type == Qt::ToolTip)
+            return;
+        const QWidget *owner = comboWindow();
+        if (owner && owner->windowHandle() == newFocusWindow)
+            return;
+    }
     if (TComboBoxNew *combo = ActiveCombo)
         combo->CloseUp(combo->MultiChoice());
 }
 
 void THookedForm::mouseActivate()
 {
-    // To the top of the stay-on-top windows, never activated (the window flags see to that).
+    // To the top of the stay-on-top windows. The window flags ask the platform not to activate
+    // the form on a click; where it does all the same, the combo's window takes activation back.
     raise();
     if (QApplication::activeWindow() != this) {
         if (QWidget *owner = comboWindow())
@@ -133,20 +145,7 @@ void THookedForm::watchFocusWindow(bool on)
 
 void THookedForm::focusWindowChanged(QWindow *focusWindow)
 {
-    // The form shows without activation, so the combo's window holds it for the drop-down:
-    // activation going anywhere else (another window, another program) is the form losing it.
-    // Popups (this list's own menu) and tooltips (the hint) take nothing away.
-    if (!isVisible() || focusWindow == windowHandle())
-        return;
-    if (focusWindow) {
-        const Qt::WindowType type = focusWindow->type();
-        if (type == Qt::Popup || type == Qt::ToolTip)
-            return;
-        const QWidget *owner = comboWindow();
-        if (owner && owner->windowHandle() == focusWindow)
-            return;
-    }
-    activationChanged(false);
+    activationLost(focusWindow);
 }
 
 } // namespace ComboBoxNew

@@ -29,7 +29,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void activationChanged(bool active);
+    void activationLost(QWindow *newFocusWindow);
     void mouseActivate();
     void watchFocusWindow(bool on);
     void focusWindowChanged(QWindow *focusWindow);

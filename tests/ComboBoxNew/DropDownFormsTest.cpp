@@ -1,0 +1,374 @@
+#include "DropDownFixture.h"
+
+#include "ComboBoxNew/TGlobalWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QImage>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include <functional>
+
+namespace ComboBoxNewTest {
+namespace {
+
+const QStringList kFruit = {"Pear", "Apple", "Orange", "Banana"};   // list: Apple Banana Orange Pear
+
+TEST(ComboBoxNewUnit, StartUpBuildsTwoHiddenHostFormsAndShutDownFreesThem)
+{
+    initializeUnit();
+    ASSERT_FALSE(ListDropForm.isNull());
+    ASSERT_FALSE(CheckListDropForm.isNull());
+    EXPECT_NE(ListDropForm.data(), CheckListDropForm.data());
+    for (THookedForm *form : {ListDropForm.data(), CheckListDropForm.data()}) {
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_EQ(form->size(), QSize(122, 100));
+        EXPECT_TRUE(form->windowFlags().testFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint));
+        EXPECT_TRUE(form->testAttribute(Qt::WA_ShowWithoutActivating));
+        EXPECT_EQ(form->parent(), nullptr);
+    }
+    EXPECT_EQ(DropListBox->parent(), ListDropForm.data());
+    EXPECT_EQ(DropCheckListBox->parent(), CheckListDropForm.data());
+    EXPECT_TRUE(DropListBox->Sorted());
+    EXPECT_TRUE(DropCheckListBox->Sorted());
+    EXPECT_TRUE(DropListBox->OnKeyPress && DropListBox->OnMouseUp);
+    EXPECT_TRUE(DropCheckListBox->OnKeyPress && DropCheckListBox->OnMouseUp);
+    ASSERT_FALSE(CheckListPopup.isNull());
+    EXPECT_EQ(CheckListPopup->parent(), CheckListDropForm.data());
+
+    const QStringList captions = {"Маркирай всички", "Отмаркирай всички", "Обърни маркери",
+                                  "Покажи само маркирани", "Покажи само немаркирани"};
+    const QList<QAction *> items = CheckListPopup->actions();
+    ASSERT_EQ(items.size(), captions.size());
+    for (int i = 0; i < items.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(items[i]->text(), captions[i]);
+        EXPECT_EQ(items[i]->data().toInt(), i + 1);
+        EXPECT_FALSE(items[i]->isChecked());
+        EXPECT_TRUE(items[i]->isEnabled());
+        EXPECT_TRUE(items[i]->shortcut().isEmpty());
+    }
+
+    const QPointer<QWidget> lists[] = {DropListBox.data(), DropCheckListBox.data()};
+    finalizeUnit();
+    EXPECT_TRUE(ListDropForm.isNull());
+    EXPECT_TRUE(CheckListDropForm.isNull());
+    EXPECT_TRUE(DropListBox.isNull());
+    EXPECT_TRUE(DropCheckListBox.isNull());
+    EXPECT_TRUE(CheckListPopup.isNull());
+    EXPECT_TRUE(lists[0].isNull() && lists[1].isNull());
+    finalizeUnit();   // a second shut-down finds nothing to free
+}
+
+// ---- the popup commands ----------------------------------------------------------------------
+
+struct CommandRow {
+    const char *name;
+    bool droppedDown;
+    QList<ItemObject> checkedBefore;
+    QList<int> commands;
+    QList<ItemObject> checkedAfter;
+    QList<ItemObject> shownAfter;   // list order
+};
+
+class PopupCommandTest : public DropDownTest, public ::testing::WithParamInterface<CommandRow> {};
+
+void runCommand(int command)
+{
+    if (command >= 1 && command <= 5) {
+        CheckListPopup->actions().at(command - 1)->trigger();
+        return;
+    }
+    QAction foreign;
+    foreign.setData(command);
+    TGlobalWindow::PopupItemClick(&foreign);
+}
+
+TEST_P(PopupCommandTest, ChangesCheckedItemsAndResetsEveryMark)
+{
+    const CommandRow &row = GetParam();
+    TComboBoxNew combo;
+    combo.Items() = kFruit;
+    combo.setMultiChoice(true);
+    combo.CheckedItems() = row.checkedBefore;
+    dropDown(combo);
+    // Given: a first-letter filter shows only Apple, and the user flipped Apple's box.
+    DropCheckListBox->FilterEngine()->Mode = 1;
+    DropCheckListBox->ApplyFilter("A");
+    ASSERT_EQ(shownObjects(*DropCheckListBox), (QList<ItemObject>{1}));
+    DropCheckListBox->setChecked(0, !DropCheckListBox->Checked(0));
+    combo.setDroppedDown(row.droppedDown);
+
+    for (int command : row.commands)
+        runCommand(command);
+
+    EXPECT_EQ(combo.CheckedItems(), row.checkedAfter);
+    EXPECT_EQ(shownObjects(*DropCheckListBox), row.shownAfter);
+    expectMarksShow(combo.CheckedItems());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, PopupCommandTest,
+    ::testing::Values(
+        CommandRow{"mark_all_reaches_hidden_items", true, {2}, {1}, {2, 0, 1, 3}, {1}},
+        CommandRow{"mark_all_twice", true, {2}, {1, 1}, {2, 0, 1, 3}, {1}},
+        CommandRow{"unmark_all", true, {2, 0}, {2}, {}, {1}},
+        CommandRow{"invert", true, {2, 0}, {3}, {1, 3}, {1}},
+        CommandRow{"invert_twice", true, {2, 0}, {3, 3}, {0, 2}, {1}},
+        CommandRow{"show_only_marked", true, {2, 0}, {4}, {2, 0}, {2, 0}},
+        CommandRow{"show_only_unmarked", true, {2, 0}, {5}, {2, 0}, {1, 3}},
+        CommandRow{"show_only_unmarked_none_marked", true, {}, {5}, {}, {1, 3, 2, 0}},
+        CommandRow{"show_only_marked_none_marked", true, {}, {4}, {}, {1}},
+        CommandRow{"show_only_unmarked_all_marked", true, {3, 2, 1, 0}, {5}, {3, 2, 1, 0}, {1}},
+        CommandRow{"show_only_marked_not_dropped_down", false, {2}, {4}, {2}, {1}},
+        CommandRow{"unknown_command_only_resets_marks", true, {2}, {9}, {2}, {1}},
+        CommandRow{"mark_all_then_show_only_unmarked", true, {2}, {1, 5}, {2, 0, 1, 3}, {1}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(DropDownTest, PopupCommandOnASingleChoiceComboChangesNothing)
+{
+    TComboBoxNew multi;
+    multi.Items() = kFruit;
+    multi.setMultiChoice(true);
+    multi.CheckedItems() = {0};
+    dropDown(multi);
+    DropCheckListBox->setChecked(0, true);   // Apple, not in CheckedItems
+
+    TComboBoxNew single;
+    single.Items() = kFruit;
+    ActiveCombo = &single;
+    for (int command = 1; command <= 5; ++command)
+        runCommand(command);
+
+    EXPECT_TRUE(single.CheckedItems().isEmpty());
+    EXPECT_EQ(multi.CheckedItems(), (QList<ItemObject>{0}));
+    EXPECT_TRUE(DropCheckListBox->Checked(0));   // not even re-set
+    EXPECT_EQ(shownObjects(*DropCheckListBox), (QList<ItemObject>{1, 3, 2, 0}));
+}
+
+// ---- with no active combo every handler does nothing ------------------------------------------
+
+struct IdleRow {
+    const char *name;
+    std::function<void()> act;
+};
+
+class NoActiveComboTest : public DropDownTest, public ::testing::WithParamInterface<IdleRow> {};
+
+TEST_P(NoActiveComboTest, HandlerDoesNothing)
+{
+    for (TListBox *list : {static_cast<TListBox *>(DropListBox.data()),
+                           static_cast<TListBox *>(DropCheckListBox.data())})
+        for (int n = 0; n < kFruit.size(); ++n)
+            list->Items().AddObject(kFruit[n], ItemObject(n));
+    DropCheckListBox->setChecked(2, true);
+    ListDropForm->show();
+    CheckListDropForm->show();
+    ASSERT_TRUE(ActiveCombo.isNull());
+
+    GetParam().act();
+
+    EXPECT_TRUE(ListDropForm->isVisible());
+    EXPECT_TRUE(CheckListDropForm->isVisible());
+    QList<bool> marks;
+    for (int i = 0; i < DropCheckListBox->Items().Count(); ++i)
+        marks.append(DropCheckListBox->Checked(i));
+    EXPECT_EQ(marks, (QList<bool>{false, false, true, false}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, NoActiveComboTest,
+    ::testing::Values(
+        IdleRow{"enter", [] { QTest::keyClick(DropListBox, Qt::Key_Return); }},
+        IdleRow{"character", [] { QTest::keyClick(DropCheckListBox, Qt::Key_X); }},
+        IdleRow{"escape", [] { QTest::keyClick(DropListBox, Qt::Key_Escape); }},
+        IdleRow{"mouse_release",
+                [] {
+                    QTest::mouseClick(DropListBox->viewport(), Qt::LeftButton, {},
+                                      DropListBox->ItemRect(1).center());
+                }},
+        IdleRow{"check_list_mouse_release",
+                [] {
+                    CheckClicked = false;
+                    TGlobalWindow::ListMouseUp(DropCheckListBox, Qt::LeftButton, {}, {});
+                }},
+        IdleRow{"popup_commands",
+                [] {
+                    for (int command = 1; command <= 5; ++command)
+                        runCommand(command);
+                }},
+        IdleRow{"deactivation",
+                [] {
+                    QEvent deactivate(QEvent::WindowDeactivate);
+                    QCoreApplication::sendEvent(CheckListDropForm, &deactivate);
+                }}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// ---- keys and mouse releases in the shared lists -----------------------------------------------
+
+TEST_F(DropDownTest, EnterAcceptsAndOtherCharactersReachTheComboEdit)
+{
+    TComboBoxNew combo;
+    combo.Items() = kFruit;
+    dropDown(combo);
+    DropListBox->setItemIndex(2);   // Orange
+
+    QTest::keyClicks(DropListBox, "xy");
+    EXPECT_EQ(combo.text(), "xy");
+    EXPECT_TRUE(combo.DroppedDown());
+    EXPECT_EQ(DropListBox->TypedText(), "xy");
+
+    DropListBox->setItemIndex(2);
+    QTest::keyClick(DropListBox, Qt::Key_Return);
+    EXPECT_FALSE(combo.DroppedDown());
+    EXPECT_FALSE(ListDropForm->isVisible());
+    EXPECT_EQ(combo.text(), "Orange");
+    EXPECT_EQ(DropListBox->TypedText(), "xy");   // left for the next drop-down
+}
+
+TEST_F(DropDownTest, EscapeCancelsWithoutTheKeyHandler)
+{
+    TComboBoxNew combo;
+    combo.Items() = kFruit;
+    combo.setText("before");
+    dropDown(combo);
+    DropListBox->setItemIndex(2);
+    QTest::keyClick(DropListBox, Qt::Key_A);
+    ASSERT_EQ(combo.text(), "beforea");
+
+    QTest::keyClick(DropListBox, Qt::Key_Escape);
+    EXPECT_FALSE(combo.DroppedDown());
+    EXPECT_FALSE(ListDropForm->isVisible());
+    EXPECT_EQ(combo.text(), "beforea");
+    EXPECT_EQ(combo.ItemIndex(), -1);
+    EXPECT_TRUE(DropListBox->TypedText().isEmpty());
+}
+
+TEST_F(DropDownTest, MouseReleaseAfterAReportedCheckChangeKeepsTheListOpen)
+{
+    TComboBoxNew combo;
+    combo.Items() = kFruit;
+    combo.setMultiChoice(true);
+    dropDown(combo);
+    DropCheckListBox->setItemIndex(0);   // Apple
+    const QPoint onBanana = DropCheckListBox->ItemRect(1).center();
+
+    // The user toggles Apple with Space: the list reports the change.
+    QTest::keyClick(DropCheckListBox, Qt::Key_Space);
+    ASSERT_TRUE(DropCheckListBox->Checked(0));
+    EXPECT_TRUE(CheckClicked);
+
+    QTest::mouseClick(DropCheckListBox->viewport(), Qt::LeftButton, {}, onBanana);
+    EXPECT_TRUE(combo.DroppedDown());
+    EXPECT_FALSE(CheckClicked);
+
+    QTest::mouseClick(DropCheckListBox->viewport(), Qt::LeftButton, {}, onBanana);
+    EXPECT_FALSE(combo.DroppedDown());
+    EXPECT_EQ(combo.text(), "Banana");
+    EXPECT_EQ(combo.CheckedItems(), (QList<ItemObject>{1, 3}));   // the clicked item is checked too
+}
+
+TEST_F(DropDownTest, MouseReleaseOverTheSingleChoiceListAccepts)
+{
+    TComboBoxNew combo;
+    combo.Items() = kFruit;
+    dropDown(combo);
+    CheckClicked = true;   // belongs to the check list only
+
+    QTest::mouseClick(DropListBox->viewport(), Qt::LeftButton, {}, DropListBox->ItemRect(3).center());
+    EXPECT_FALSE(combo.DroppedDown());
+    EXPECT_EQ(combo.text(), "Pear");
+    EXPECT_EQ(combo.ItemIndex(), 0);
+}
+
+// ---- the host window ------------------------------------------------------------------------------
+
+TEST(THookedForm, PaintsAOnePixelFrameRoundTheClientArea)
+{
+    THookedForm form;
+    form.InstallHook();
+    form.resize(20, 12);
+    const QImage image = form.grab().toImage();
+    const QRgb frame = form.palette().color(QPalette::Shadow).rgb();
+    ASSERT_NE(form.palette().color(QPalette::Window).rgb(), frame);
+    for (QPoint corner : {QPoint(0, 0), QPoint(19, 0), QPoint(0, 11), QPoint(19, 11), QPoint(9, 0),
+                          QPoint(0, 6)})
+        EXPECT_EQ(image.pixel(corner), frame) << corner.x() << "," << corner.y();
+    EXPECT_NE(image.pixel(QPoint(9, 6)), frame);
+    EXPECT_NE(image.pixel(QPoint(1, 1)), frame);
+}
+
+class ActivationTest : public DropDownTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        DropDownTest::SetUp();
+        owner = std::make_unique<QWidget>();
+        auto *layout = new QVBoxLayout(owner.get());
+        combo = new TComboBoxNew(owner.get());
+        layout->addWidget(combo);
+        combo->Items() = kFruit;
+        combo->setText("before");
+        owner->show();
+        owner->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(owner.get()));
+    }
+    void TearDown() override
+    {
+        owner.reset();
+        DropDownTest::TearDown();
+    }
+    std::unique_ptr<QWidget> owner;
+    TComboBoxNew *combo = nullptr;
+};
+
+TEST_P(ActivationTest, LosingActivationAcceptsMultipleAndCancelsSingleChoice)
+{
+    const bool multiChoice = GetParam();
+    combo->setMultiChoice(multiChoice);
+    dropDown(*combo);
+    combo->DropList()->setItemIndex(0);   // Apple
+
+    QWidget elsewhere;
+    elsewhere.show();
+    elsewhere.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !combo->DroppedDown(); }));
+
+    EXPECT_FALSE(combo->DropForm()->isVisible());
+    EXPECT_EQ(combo->text(), multiChoice ? "Apple" : "before");
+    EXPECT_EQ(combo->CheckedItems(), multiChoice ? QList<ItemObject>{1} : QList<ItemObject>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Choice, ActivationTest, ::testing::Values(false, true),
+                         [](const auto &info) { return info.param ? "multiple" : "single"; });
+
+TEST_F(ActivationTest, ItsOwnPopupMenuDoesNotCloseTheDropDown)
+{
+    combo->setMultiChoice(true);
+    dropDown(*combo);
+    CheckListPopup->popup(CheckListDropForm->mapToGlobal(QPoint(10, 10)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(CheckListPopup));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(combo->DroppedDown());
+    CheckListPopup->close();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(combo->DroppedDown());
+}
+
+TEST_F(ActivationTest, AClickInTheHostLeavesTheComboWindowActive)
+{
+    dropDown(*combo);
+    QWindow *host = ListDropForm->windowHandle();
+    ASSERT_NE(host, nullptr);
+    QTest::mousePress(host, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == owner.get(); }));
+    EXPECT_TRUE(combo->DroppedDown());
+    QTest::mouseRelease(host, Qt::LeftButton, {}, QPoint(5, 5));
+}
+
+} // namespace
+} // namespace ComboBoxNewTest
