@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+namespace fixup {
+
+class DeploymentSettings;
+class RunUi;
+
+// The repair script, each statement exactly as the server receives it.
+namespace script {
+inline const char16_t RevokeAdmnaccount[] = u"revoke all on SELFUPDATES from admnaccount";
+inline const char16_t RevokeSyscreat[] = u"revoke all on SELFUPDATES from syscreat";
+inline const char16_t GrantAdmnaccount[] = u"grant all on SELFUPDATES to admnaccount with grant option;";
+inline const char16_t GrantSyscreat[] = u"grant all on SELFUPDATES to syscreat with grant option;";
+inline const char16_t CountMarker[] = u"select count(*) from SELFUPDATES where (su_blob containing :su_blob)";
+inline const char16_t DropDomainColumns[] =
+    u"ALTER TABLE USERS DROP USER_DOMAINNAME, DROP USER_DOMAINUSER, DROP USER_DOMAINSID";
+inline const char16_t MarkerParam[] = u"su_blob";
+inline const char16_t Marker[] = u"USER_DOMAINNAME";
+} // namespace script
+
+// Attaches to connectionString as sysdba with the first and then the fallback
+// password, runs the repair script in one transaction, shows what went wrong,
+// and releases everything on every path. Errors of the database components'
+// creation and of the clean-up pass to the caller.
+void connectAndRepair(const QString &connectionString, DeploymentSettings &settings, RunUi &ui);
+
+} // namespace fixup

@@ -1,0 +1,89 @@
+#include "FakeRunUi.h"
+
+#include <fixup/FixupRun.h>
+#include <fixup/ProcessFrame.h>
+#include <ibclient/Exception.h>
+
+#include "QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+using fixup::ConnectionString;
+
+namespace {
+
+// No settings file: a confirmed query stops at the first password.
+int runWith(FakeRunUi &ui)
+{
+    const QStringList noSettings{QStringLiteral("/nonexistent/fixup/fixup.conf")};
+    return fixup::runProcess(ui, [&] { fixup::FixupRun(ui, noSettings).run(); });
+}
+
+} // namespace
+
+TEST(FixupRun, CancelledFileDialogEndsQuietly)
+{
+    FakeRunUi ui;
+    EXPECT_EQ(runWith(ui), 0);
+    EXPECT_EQ(ui.fileDialogs, 1);
+    EXPECT_TRUE(ui.offeredConnectionStrings.isEmpty());
+    EXPECT_TRUE(ui.messages.isEmpty());
+    EXPECT_TRUE(ui.errorReports.isEmpty());
+}
+
+TEST(FixupRun, OffersTheServerPrefixAndThePathAndKeepsTheEditedText)
+{
+    struct Row {
+        const char *name;
+        bool confirm;
+        QString typed;      // what the user leaves in the field when confirming
+    };
+    const Row rows[] = {
+        {"cancelled", false, QString()},
+        {"confirmed as offered", true, QStringLiteral("127.0.0.1/3050:/data/Бази данни/sys.gdb")},
+        {"confirmed after editing", true, QStringLiteral(" 10.0.0.7/3051:C:\\Data\\sys.gdb ")},
+        {"confirmed empty", true, QString()},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        FakeRunUi ui;
+        ui.chosenFile = QStringLiteral("/data/Бази данни/sys.gdb");
+        ui.answerQuery = [&r](QString &value) {
+            if (r.confirm)
+                value = r.typed;
+            return r.confirm;
+        };
+        EXPECT_EQ(runWith(ui), 0);
+        EXPECT_EQ(ui.offeredConnectionStrings,
+                  QStringList{QStringLiteral("127.0.0.1/3050:/data/Бази данни/sys.gdb")});
+        if (r.confirm) {
+            EXPECT_EQ(ConnectionString, r.typed); // no trimming, no check of its form
+        }
+        EXPECT_TRUE(ui.errorReports.isEmpty());
+    }
+}
+
+TEST(FixupRun, AnEscapedErrorIsReportedWithItsKindAndGivesExitCodeOne)
+{
+    struct Row {
+        const char *name;
+        std::function<void()> raise;
+        QString report;
+    };
+    const Row rows[] = {
+        {"our error", [] { throw ibclient::Exception(QStringLiteral("Диалогът се счупи")); },
+         QStringLiteral("ibclient::Exception: Диалогът се счупи")},
+        {"a standard error", [] { throw std::runtime_error("broken"); },
+         QStringLiteral("std::runtime_error: broken")},
+        {"anything else", [] { throw 42; }, QStringLiteral("unknown error: ")},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        FakeRunUi ui;
+        ui.chosenFile = QStringLiteral("/data/sys.gdb");
+        ui.answerQuery = [&r](QString &) -> bool { r.raise(); return true; };
+        EXPECT_EQ(runWith(ui), 1);
+        EXPECT_EQ(ui.errorReports, QStringList{r.report});
+        EXPECT_TRUE(ui.messages.isEmpty());
+    }
+}
