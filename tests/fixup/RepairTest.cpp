@@ -1,0 +1,255 @@
+// The whole run against the real server: what is shown, the exit code, and
+// what the database holds afterwards.
+#include "FakeRunUi.h"
+#include "QtPrinters.h"
+
+#include <ClientCallRecorder.h>
+#include <FirebirdServer.h>
+#include <TestDatabase.h>
+
+#include <fixup/FixupRun.h>
+#include <fixup/ProcessFrame.h>
+#include <fixup/Texts.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using testsupport::ClientCallRecorder;
+using testsupport::FirebirdServer;
+using testsupport::Privilege;
+using testsupport::TestDatabase;
+using testsupport::TestDatabaseOptions;
+
+namespace {
+
+const QString wrongPassword = QStringLiteral("not-it!");
+
+// Odd grants before the run, so that each commit point shows in what stays.
+const QStringList oddGrants = {
+    QStringLiteral("grant select on SELFUPDATES to admnaccount"),
+    QStringLiteral("grant delete on SELFUPDATES to syscreat with grant option"),
+};
+
+QList<Privilege> initialGrants()
+{
+    return {{QStringLiteral("ADMNACCOUNT"), QStringLiteral("S"), 0},
+            {QStringLiteral("SYSCREAT"), QStringLiteral("D"), 1}};
+}
+
+QList<Privilege> repairedGrants()
+{
+    QList<Privilege> all;
+    for (const char *user : {"ADMNACCOUNT", "SYSCREAT"})
+        for (const char *privilege : {"D", "I", "R", "S", "U"})
+            all.append({QString::fromLatin1(user), QString::fromLatin1(privilege), 1});
+    return all;
+}
+
+const QStringList allColumns = {QStringLiteral("USER_ID"), QStringLiteral("USER_NAME"),
+                                QStringLiteral("USER_DOMAINNAME"), QStringLiteral("USER_DOMAINUSER"),
+                                QStringLiteral("USER_DOMAINSID")};
+const QStringList droppedColumns = {QStringLiteral("USER_ID"), QStringLiteral("USER_NAME")};
+
+struct Outcome {
+    int exitCode = -1;
+    FakeRunUi ui;
+};
+
+class RepairRun : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(settingsFolder.isValid());
+        writeSettings(FirebirdServer::instance().sysdbaPassword(), FirebirdServer::instance().sysdbaPassword());
+    }
+
+    void writeSettings(const QString &first, const QString &fallback)
+    {
+        QFile file(settingsFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        file.write(QStringLiteral("[Connection]\nFirstPassword=%1\nFallbackPassword=%2\n")
+                       .arg(first, fallback)
+                       .toUtf8());
+    }
+
+    QString settingsFile() const { return settingsFolder.filePath(QStringLiteral("fixup.conf")); }
+
+    // The user picks path and confirms the connection string as offered.
+    void run(Outcome &out, const QString &path)
+    {
+        out.ui.chosenFile = path;
+        out.exitCode = fixup::runProcess(out.ui, [&] {
+            fixup::FixupRun(out.ui, {settingsFile()}).run();
+        });
+    }
+
+    QTemporaryDir settingsFolder;
+};
+
+} // namespace
+
+TEST_F(RepairRun, RepairsAsTheMarkerSays)
+{
+    struct Row {
+        const char *name;
+        QStringList selfUpdates;
+        QStringList columns;
+    };
+    const Row rows[] = {
+        {"marker present", {QStringLiteral("x"), QStringLiteral("SET USER_DOMAINNAME = 1")}, allColumns},
+        {"marker in other letter case", {QStringLiteral("... user_DomainName ...")}, allColumns},
+        {"marker absent", {QStringLiteral("USER_DOMAINUSER only")}, droppedColumns},
+        {"SELFUPDATES empty", {}, droppedColumns},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        TestDatabaseOptions options;
+        options.selfUpdateTexts = r.selfUpdates;
+        options.extraSql = oddGrants;
+        TestDatabase db(options);
+        ClientCallRecorder calls;
+
+        Outcome out;
+        run(out, db.path());
+
+        EXPECT_EQ(out.exitCode, 0);
+        EXPECT_TRUE(out.ui.messages.isEmpty()) << out.ui.messages.join(u'\n').toStdString();
+        EXPECT_EQ(out.ui.offeredConnectionStrings, QStringList{db.connectionString()});
+        EXPECT_EQ(db.selfUpdatesGrants(), repairedGrants());
+        EXPECT_EQ(db.usersColumns(), r.columns);
+        // One start, two commit points, one commit, no rollback; nothing left open.
+        EXPECT_EQ(calls.count(QStringLiteral("isc_attach_database")), 1);
+        EXPECT_EQ(calls.count(QStringLiteral("isc_start_multiple")), 1);
+        EXPECT_EQ(calls.count(QStringLiteral("isc_commit_retaining")), 2);
+        EXPECT_EQ(calls.count(QStringLiteral("isc_commit_transaction")), 1);
+        EXPECT_EQ(calls.count(QStringLiteral("isc_rollback_transaction")), 0);
+        EXPECT_EQ(calls.liveAttachments(), 0);
+        EXPECT_EQ(calls.liveTransactions(), 0);
+        EXPECT_EQ(calls.liveStatements(), 0);
+    }
+}
+
+TEST_F(RepairRun, SendsTheScriptExactlyAsWritten)
+{
+    TestDatabaseOptions options;
+    TestDatabase db(options);
+    ClientCallRecorder calls;
+    Outcome out;
+    run(out, db.path());
+    EXPECT_EQ(calls.preparedSql(),
+              (QStringList{
+                  QStringLiteral("revoke all on SELFUPDATES from admnaccount"),
+                  QStringLiteral("revoke all on SELFUPDATES from syscreat"),
+                  QStringLiteral("grant all on SELFUPDATES to admnaccount with grant option;"),
+                  QStringLiteral("grant all on SELFUPDATES to syscreat with grant option;"),
+                  QStringLiteral("select count(*) from SELFUPDATES where (su_blob containing ?)"),
+                  QStringLiteral("ALTER TABLE USERS DROP USER_DOMAINNAME, DROP USER_DOMAINUSER, DROP USER_DOMAINSID"),
+              }));
+    // Version 1, then user name, password and character set, nothing else.
+    const QByteArray password = FirebirdServer::instance().sysdbaPassword().toLatin1();
+    const QByteArray expected = QByteArray("\x01", 1) + "\x1c\x06sysdba" + char(29)
+                                + char(password.size()) + password + char(48) + "\x07WIN1251";
+    EXPECT_EQ(calls.lastParameterBlock(), expected);
+}
+
+TEST_F(RepairRun, TriesTheFallbackPasswordAndNamesNoReason)
+{
+    const QString right = FirebirdServer::instance().sysdbaPassword();
+    struct Row {
+        const char *name;
+        QString first, fallback;
+        bool repaired;
+    };
+    const Row rows[] = {
+        {"first right", right, wrongPassword, true},
+        {"fallback right", wrongPassword, right, true},
+        {"both wrong", wrongPassword, wrongPassword + QLatin1Char('2'), false},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        writeSettings(r.first, r.fallback);
+        TestDatabaseOptions options;
+        options.extraSql = oddGrants;
+        TestDatabase db(options);
+        ClientCallRecorder calls;
+        Outcome out;
+        run(out, db.path());
+
+        EXPECT_EQ(out.exitCode, 0);
+        EXPECT_EQ(calls.count(QStringLiteral("isc_attach_database")), r.first == right ? 1 : 2);
+        EXPECT_EQ(out.ui.messages, r.repaired ? QStringList{} : QStringList{fixup::texts::connectionFailed()});
+        EXPECT_EQ(db.selfUpdatesGrants(), r.repaired ? repairedGrants() : initialGrants());
+        EXPECT_EQ(calls.count(QStringLiteral("isc_dsql_prepare")), r.repaired ? 6 : 0);
+        EXPECT_EQ(calls.liveAttachments(), 0);
+    }
+}
+
+TEST_F(RepairRun, AConnectionThatCannotBeMadeShowsOneMessage)
+{
+    struct Row {
+        const char *name;
+        std::function<QString(const QString &path)> connectionString;
+        int attachCalls;
+    };
+    const Row rows[] = {
+        {"file missing", [](const QString &p) { return QStringLiteral("127.0.0.1/3050:") + p + QStringLiteral(".none"); }, 2},
+        {"no server on the port", [](const QString &p) { return QStringLiteral("127.0.0.1/3059:") + p; }, 2},
+        {"empty", [](const QString &) { return QString(); }, 0},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        TestDatabase db;
+        ClientCallRecorder calls;
+        Outcome out;
+        out.ui.answerQuery = [&](QString &value) {
+            value = r.connectionString(db.path());
+            return true;
+        };
+        run(out, db.path());
+        EXPECT_EQ(out.exitCode, 0);
+        EXPECT_EQ(out.ui.messages, QStringList{fixup::texts::connectionFailed()});
+        EXPECT_EQ(calls.count(QStringLiteral("isc_attach_database")), r.attachCalls);
+        EXPECT_EQ(calls.count(QStringLiteral("isc_dsql_prepare")), 0);
+        EXPECT_EQ(db.usersColumns(), allColumns);
+    }
+}
+
+TEST_F(RepairRun, AScriptErrorIsShownAndOnlyTheCommittedWorkStays)
+{
+    // USERS without USER_DOMAINSID: the drop fails as a whole, the privilege reset stays.
+    TestDatabaseOptions options;
+    options.withDomainSid = false;
+    options.extraSql = oddGrants;
+    TestDatabase db(options);
+    ClientCallRecorder calls;
+    Outcome out;
+    run(out, db.path());
+
+    EXPECT_EQ(out.exitCode, 0);
+    ASSERT_EQ(out.ui.messages.size(), 1);
+    EXPECT_EQ(out.ui.messages[0],
+              QStringLiteral("unsuccessful metadata update\r\nALTER TABLE USERS failed\r\n"
+                             "column USER_DOMAINSID does not exist in table/view USERS"));
+    EXPECT_EQ(db.selfUpdatesGrants(), repairedGrants());
+    EXPECT_EQ(db.usersColumns(), (QStringList{QStringLiteral("USER_ID"), QStringLiteral("USER_NAME"),
+                                              QStringLiteral("USER_DOMAINNAME"),
+                                              QStringLiteral("USER_DOMAINUSER")}));
+    EXPECT_EQ(calls.count(QStringLiteral("isc_rollback_transaction")), 1);
+    EXPECT_EQ(calls.liveTransactions(), 0);
+    EXPECT_EQ(calls.liveAttachments(), 0);
+}
+
+TEST_F(RepairRun, ACyrillicPathWithASpaceAttaches)
+{
+    TestDatabaseOptions options;
+    options.fileName = QStringLiteral("Системна база.gdb");
+    TestDatabase db(options);
+    Outcome out;
+    run(out, db.path());
+    EXPECT_EQ(out.exitCode, 0);
+    EXPECT_TRUE(out.ui.messages.isEmpty()) << out.ui.messages.join(u'\n').toStdString();
+    EXPECT_EQ(db.usersColumns(), droppedColumns);
+}
