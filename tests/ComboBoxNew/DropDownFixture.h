@@ -41,6 +41,10 @@ inline void dropDown(TComboBoxNew &combo)
     TListBox *list = combo.MultiChoice() ? static_cast<TListBox *>(DropCheckListBox.data())
                                          : static_cast<TListBox *>(DropListBox.data());
     THookedForm *form = combo.MultiChoice() ? CheckListDropForm.data() : ListDropForm.data();
+    // A refill starts from nothing: what an earlier filter hid comes back first, then all goes.
+    TListBoxFilterEngine *engine = combo.MultiChoice() ? DropCheckListBox->FilterEngine()
+                                                       : DropListBox->FilterEngine();
+    engine->FilterPrefix(QString());
     list->Items().BeginUpdate();
     list->Items().Clear();
     for (int n = 0; n < combo.Items().size(); ++n)
