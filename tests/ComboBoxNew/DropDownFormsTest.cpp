@@ -12,6 +12,7 @@
 #include <QWindow>
 
 #include <functional>
+#include <ostream>
 
 namespace ComboBoxNewTest {
 namespace {
@@ -68,6 +69,7 @@ TEST(ComboBoxNewUnit, StartUpBuildsTwoHiddenHostFormsAndShutDownFreesThem)
 
 struct CommandRow {
     const char *name;
+    friend void PrintTo(const CommandRow &row, std::ostream *os) { *os << row.name; }
     bool droppedDown;
     QList<ItemObject> checkedBefore;
     QList<int> commands;
@@ -154,6 +156,7 @@ TEST_F(DropDownTest, PopupCommandOnASingleChoiceComboChangesNothing)
 
 struct IdleRow {
     const char *name;
+    friend void PrintTo(const IdleRow &row, std::ostream *os) { *os << row.name; }
     std::function<void()> act;
 };
 

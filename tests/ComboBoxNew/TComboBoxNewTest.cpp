@@ -3,6 +3,7 @@
 #include <QPointer>
 
 #include <memory>
+#include <ostream>
 #include <stdexcept>
 
 namespace ComboBoxNewTest {
@@ -10,6 +11,7 @@ namespace {
 
 struct SelectRow {
     const char *name;
+    friend void PrintTo(const SelectRow &row, std::ostream *os) { *os << row.name; }
     QStringList items;
     bool freeText;
     int n;
@@ -93,6 +95,7 @@ const QStringList kFruit = {"Pear", "Apple", "Orange", "Banana"};
 
 struct CloseUpRow {
     const char *name;
+    friend void PrintTo(const CloseUpRow &row, std::ostream *os) { *os << row.name; }
     bool multiChoice;
     bool freeText;
     bool accept;

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <memory>
 
 namespace {
@@ -51,6 +52,7 @@ public:
 
 struct RectRow {
     const char *name;
+    friend void PrintTo(const RectRow &row, std::ostream *os) { *os << row.name; }
     QRect item;
     int itemHeight;
     int textWidth;
@@ -177,6 +179,7 @@ TEST_F(HintTest, EmptyAreaBelowTheLastItemKeepsTheHint)
 
 struct HideRow {
     const char *name;
+    friend void PrintTo(const HideRow &row, std::ostream *os) { *os << row.name; }
     std::function<void(THintListBox &)> act;
 };
 
@@ -245,6 +248,7 @@ struct KeyStep {
 
 struct TypedRow {
     const char *name;
+    friend void PrintTo(const TypedRow &row, std::ostream *os) { *os << row.name; }
     QString filterFirst;   // applied directly before the keys; TypedText stays empty
     QList<KeyStep> steps;
     int keyPresses;        // OnKeyPress calls over all steps
