@@ -1,5 +1,8 @@
 #include "FakeRunUi.h"
 
+#include <ComboBoxNew/ComboBoxNew.h>
+#include <ComboBoxNew/THintListBox.h>
+#include <ComboBoxNew/THookedForm.h>
 #include <fixup/FixupRun.h>
 #include <fixup/ProcessFrame.h>
 #include <ibclient/Exception.h>
@@ -85,5 +88,27 @@ TEST(FixupRun, AnEscapedErrorIsReportedWithItsKindAndGivesExitCodeOne)
         EXPECT_EQ(runWith(ui), 1);
         EXPECT_EQ(ui.errorReports, QStringList{r.report});
         EXPECT_TRUE(ui.messages.isEmpty());
+    }
+}
+
+TEST(ProcessFrame, UnitsStartBeforeTheRunAndShutDownAfterItOnEveryPath)
+{
+    for (const bool escapes : {false, true}) {
+        SCOPED_TRACE(escapes ? "escaped error" : "orderly end");
+        FakeRunUi ui;
+        bool formsDuringRun = false;
+        const int exitCode = fixup::runProcess(ui, [&] {
+            formsDuringRun = ComboBoxNew::ListDropForm && ComboBoxNew::CheckListDropForm
+                             && ComboBoxNew::DropListBox && ComboBoxNew::DropCheckListBox
+                             && !ComboBoxNew::ListDropForm->isVisible()
+                             && !ComboBoxNew::CheckListDropForm->isVisible();
+            if (escapes)
+                throw std::runtime_error("escaped");
+        });
+        EXPECT_EQ(exitCode, escapes ? 1 : 0);
+        EXPECT_TRUE(formsDuringRun);
+        EXPECT_TRUE(ComboBoxNew::ListDropForm.isNull());
+        EXPECT_TRUE(ComboBoxNew::CheckListDropForm.isNull());
+        EXPECT_TRUE(ComboBoxNew::DropCheckListBox.isNull());
     }
 }

@@ -12,6 +12,8 @@
 #include <fixup/Texts.h>
 
 #include <QFile>
+
+#include <cstdio>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -252,4 +254,140 @@ TEST_F(RepairRun, ACyrillicPathWithASpaceAttaches)
     EXPECT_EQ(out.exitCode, 0);
     EXPECT_TRUE(out.ui.messages.isEmpty()) << out.ui.messages.join(u'\n').toStdString();
     EXPECT_EQ(db.usersColumns(), droppedColumns);
+}
+
+namespace {
+
+// What the database holds after a run whose failing call came at a given point.
+struct Expected {
+    bool shown = false;
+    QList<Privilege> grants;
+    QStringList columns;
+};
+
+} // namespace
+
+// Every client call a normal run makes, failed in turn: the user sees that
+// call's error (or nothing, where the call's error is ignored), and the
+// database keeps exactly the work committed before it.
+TEST_F(RepairRun, FaultMatrix)
+{
+    TestDatabaseOptions options;
+    options.extraSql = oddGrants;
+
+    QList<ClientCallRecorder::Call> normal;
+    {
+        TestDatabase db(options);
+        ClientCallRecorder calls;
+        Outcome out;
+        run(out, db.path());
+        ASSERT_TRUE(out.ui.messages.isEmpty());
+        normal = calls.calls();
+    }
+    const auto position = [&](const QString &name, int occurrence) {
+        for (int i = 0, seen = 0; i < normal.size(); ++i)
+            if (normal[i].name == name && ++seen == occurrence)
+                return i;
+        return -1;
+    };
+    const int firstCommitPoint = position(QStringLiteral("isc_commit_retaining"), 1);
+    const int secondCommitPoint = position(QStringLiteral("isc_commit_retaining"), 2);
+    const int commit = position(QStringLiteral("isc_commit_transaction"), 1);
+    ASSERT_GE(firstCommitPoint, 0);
+    ASSERT_GT(secondCommitPoint, firstCommitPoint);
+    ASSERT_GT(commit, secondCommitPoint);
+
+    QHash<QString, int> occurrences;
+    for (int i = 0; i < normal.size(); ++i) {
+        const QString name = normal[i].name;
+        if (name == QLatin1String("fb_interpret"))
+            continue;
+        const int occurrence = ++occurrences[name];
+
+        Expected expected;
+        const bool firstAttach = name == QLatin1String("isc_attach_database");
+        if (firstAttach || i > commit) {
+            // The fallback attempt attaches; release errors are ignored.
+            expected = {false, repairedGrants(), droppedColumns};
+        } else if (i <= firstCommitPoint) {
+            expected = {true, initialGrants(), allColumns};
+        } else if (i <= secondCommitPoint) {
+            expected = {true, {}, allColumns};
+        } else {
+            expected = {true, repairedGrants(), allColumns};
+        }
+
+        SCOPED_TRACE(testing::Message() << name.toStdString() << " #" << occurrence << " ("
+                                        << normal[i].detail.toStdString() << ")");
+        if (qEnvironmentVariableIsSet("FIXUP_PRINT_FAULT_MATRIX"))
+            std::printf("| %s #%d %s | %s | %s |\n", qPrintable(name), occurrence,
+                        qPrintable(normal[i].detail.left(40)),
+                        expected.columns.size() == droppedColumns.size() ? "all of the repair"
+                        : expected.grants.isEmpty()                       ? "the revokes"
+                        : expected.grants == initialGrants()              ? "nothing of the script"
+                                                                          : "revokes and grants, no drop",
+                        expected.shown ? "the call's error" : "nothing");
+        TestDatabase db(options);
+        Outcome out;
+        int liveAttachments = -1, liveTransactions = -1, liveStatements = -1;
+        {
+            ClientCallRecorder calls;
+            calls.failCall(name, occurrence);
+            run(out, db.path());
+            liveAttachments = calls.liveAttachments();
+            liveTransactions = calls.liveTransactions();
+            liveStatements = calls.liveStatements();
+        }
+        EXPECT_EQ(out.exitCode, 0);
+        EXPECT_TRUE(out.ui.errorReports.isEmpty());
+        EXPECT_EQ(out.ui.messages,
+                  expected.shown ? QStringList{ClientCallRecorder::injectedMessage(name)} : QStringList{});
+        EXPECT_EQ(db.selfUpdatesGrants(), expected.grants);
+        EXPECT_EQ(db.usersColumns(), expected.columns);
+        EXPECT_EQ(liveTransactions, 0);
+        // A statement whose drop failed is freed by the server with the attachment.
+        const bool failedDrop = name == QLatin1String("isc_dsql_free_statement")
+                                && normal[i].detail == QLatin1String("drop");
+        EXPECT_EQ(liveStatements, failedDrop ? 1 : 0);
+        // A detach that fails leaves the server's side of the attachment to the process's end.
+        EXPECT_EQ(liveAttachments, name == QLatin1String("isc_detach_database") ? 1 : 0);
+    }
+}
+
+TEST_F(RepairRun, AGrantThatFailsUndoesTheOtherGrantButKeepsTheRevokes)
+{
+    TestDatabaseOptions options;
+    options.extraSql = oddGrants;
+    TestDatabase db(options);
+    ClientCallRecorder calls;
+    calls.failCall(QStringLiteral("isc_dsql_execute"), 4); // S4
+    Outcome out;
+    run(out, db.path());
+    EXPECT_EQ(out.exitCode, 0);
+    EXPECT_EQ(out.ui.messages, QStringList{ClientCallRecorder::injectedMessage(QStringLiteral("isc_dsql_execute"))});
+    EXPECT_EQ(db.selfUpdatesGrants(), QList<Privilege>{});
+    EXPECT_EQ(calls.count(QStringLiteral("isc_rollback_transaction")), 1);
+}
+
+TEST_F(RepairRun, AFailedRollbackEscapesWithExitCodeOne)
+{
+    TestDatabaseOptions options;
+    options.extraSql = oddGrants;
+    TestDatabase db(options);
+    ClientCallRecorder calls;
+    calls.failCall(QStringLiteral("isc_dsql_execute"), 4);
+    calls.failCall(QStringLiteral("isc_rollback_transaction"), 1);
+    Outcome out;
+    run(out, db.path());
+    EXPECT_EQ(out.exitCode, 1);
+    const QString injected = ClientCallRecorder::injectedMessage(QStringLiteral("isc_rollback_transaction"));
+    ASSERT_EQ(out.ui.errorReports.size(), 1);
+    EXPECT_TRUE(out.ui.errorReports[0].endsWith(QStringLiteral(": ") + injected))
+        << out.ui.errorReports[0].toStdString();
+    EXPECT_EQ(out.ui.messages.size(), 1); // the script's error came first
+    // The components are still released, and the work since the last commit
+    // point dies with the attachment.
+    EXPECT_EQ(calls.liveStatements(), 0);
+    EXPECT_EQ(calls.liveAttachments(), 0);
+    EXPECT_EQ(db.selfUpdatesGrants(), QList<Privilege>{});
 }
