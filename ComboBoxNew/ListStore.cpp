@@ -76,8 +76,9 @@ void ListStore::flush()
     }
     if (big) {
         trim(shown);
-        trim(m_arena);
         m_pending.shrink_to_fit();
+        // Lay the texts out in list order: the filters then read the arena front to back.
+        compact();
     }
 }
 
@@ -390,9 +391,14 @@ void ListStore::release(const ListItem &item)
 void ListStore::compactIfWasteful()
 {
     const size_t weight = m_arena.size() + 64 * m_fallback.size();
-    if (m_garbage < 65536 || m_garbage * 2 < weight)
-        return;
+    if (m_garbage >= 65536 && m_garbage * 2 >= weight)
+        compact();
+}
+
+void ListStore::compact()
+{
     std::string arena;
+    arena.reserve(m_arena.size() - std::min(m_arena.size(), m_garbage));
     std::vector<QString> fallback;
     for (auto *list : {&shown, &hidden, &m_pending}) {
         for (ListItem &item : *list) {

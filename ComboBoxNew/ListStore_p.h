@@ -82,6 +82,7 @@ private:
     void rerankAll();
     void release(const ListItem &item);
     void compactIfWasteful();
+    void compact();
     QString rankText(const ListItem &item) const { return text(item); }
 
     std::vector<ListItem> m_pending;
