@@ -70,7 +70,8 @@ QByteArray Database::parameterBlock(const QStringList &params)
         const char item = itemFor(name);
         if (!item)
             throw Exception(QStringLiteral("Unknown connection parameter: %1").arg(name));
-        const QByteArray value = Win1251::encode(equals < 0 ? QString() : line.mid(equals + 1));
+        const QByteArray value = Win1251::encode(equals < 0 ? QString() : line.mid(equals + 1),
+                                                 QStringLiteral("Connection parameter %1").arg(name));
         if (value.size() > 255)
             throw Exception(QStringLiteral("Connection parameter %1 is too long").arg(name));
         block += item;

@@ -173,7 +173,7 @@ void Query::prepare()
         api.isc_dsql_allocate_statement(status, m_database->handle(), &m_statement);
         DatabaseError::check(status);
     }
-    const QByteArray text = Win1251::encode(m_text);
+    const QByteArray text = Win1251::encode(m_text, QStringLiteral("The statement text"));
     m_out->resize(1);
     // Length 0: the text is read up to its terminating zero, so its size is not limited to 64 KB.
     api.isc_dsql_prepare(status, m_transaction->handle(), &m_statement, 0, text.constData(), dialect,
@@ -201,7 +201,7 @@ void Query::bindParams()
 {
     for (int i = 0; i < m_occurrences.size(); ++i) {
         const Param &param = ParamByName(m_occurrences[i]);
-        const QByteArray bytes = Win1251::encode(param.AsString());
+        const QByteArray bytes = Win1251::encode(param.AsString(), QStringLiteral("Parameter \"%1\"").arg(param.name()));
         if (bytes.size() > SHRT_MAX)
             throw Exception(QStringLiteral("Parameter \"%1\" is too long").arg(param.name()));
         m_in->setText(i, bytes, param.isNull());

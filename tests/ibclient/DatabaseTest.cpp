@@ -70,11 +70,20 @@ TEST(ParameterBlock, RefusesWhatItCannotSendFaithfully)
         {"255CyrillicLetters", {"PASSWORD=" + QString(255, QChar(0x0431))}, false},
         {"unknownName", {"USER_NAME=sysdba", "ROLE_NAME=admin"}, true},
         {"noEquals", {"sysdba"}, true},
+        // No substitute is ever sent in place of a character WIN1251 lacks.
+        {"outsideWin1251", {"PASSWORD=пароль\u00e4\U0001F600"}, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.refused)
-            EXPECT_THROW(ibclient::Database::parameterBlock(c.lines), ibclient::Exception);
+        if (c.refused) {
+            try {
+                ibclient::Database::parameterBlock(c.lines);
+                ADD_FAILURE() << "accepted";
+            } catch (const ibclient::Exception &e) {
+                EXPECT_FALSE(e.message().contains(QStringLiteral("xxx")) || e.message().contains(QStringLiteral("пароль")))
+                    << "a value reached the message";
+            }
+        }
         else
             EXPECT_EQ(ibclient::Database::parameterBlock(c.lines).size(), 1 + 2 + 255);
     }
