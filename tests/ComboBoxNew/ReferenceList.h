@@ -185,6 +185,15 @@ private:
     QCollator m_collator;
 };
 
+// The texts the real list box shows, in order.
+inline QStringList texts(const ComboBoxNew::TListBox &list)
+{
+    QStringList result;
+    for (int i = 0; i < list.Items().Count(); ++i)
+        result << list.Items().Strings(i);
+    return result;
+}
+
 // What the real list box shows and its engine hides, in the reference's terms.
 inline std::vector<RefItem> shownItems(const ComboBoxNew::TListBox &list)
 {

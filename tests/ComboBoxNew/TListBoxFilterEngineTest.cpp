@@ -18,14 +18,6 @@ using namespace ComboBoxNewTest;
 
 namespace {
 
-QStringList texts(const TListBox &list)
-{
-    QStringList result;
-    for (int i = 0; i < list.Items().Count(); ++i)
-        result << list.Items().Strings(i);
-    return result;
-}
-
 QStringList hiddenTexts(const TListBoxFilterEngine &engine)
 {
     QStringList result;

@@ -1,6 +1,8 @@
 // The list box: sort order, update brackets, the selection, texts outside the code page, the
 // check list's marks and the geometry the hint lists rely on.
 
+#include "ReferenceList.h"
+
 #include "ComboBoxNew/TListBox.h"
 
 #include <QAbstractItemModelTester>
@@ -12,16 +14,9 @@
 #include <gtest/gtest.h>
 
 using namespace ComboBoxNew;
+using ComboBoxNewTest::texts;
 
 namespace {
-
-QStringList texts(const TListBox &list)
-{
-    QStringList result;
-    for (int i = 0; i < list.Items().Count(); ++i)
-        result << list.Items().Strings(i);
-    return result;
-}
 
 struct Checked
 {
