@@ -97,6 +97,18 @@ void Database::attach()
     m_handle = handle;
 }
 
+void Database::drop()
+{
+    if (!Connected())
+        throw Exception(QStringLiteral("Database not open"));
+    for (Query *query : std::as_const(m_queries))
+        query->dropStatementQuietly();
+    ISC_STATUS_ARRAY status;
+    ClientApi::current().isc_drop_database(status, &m_handle);
+    DatabaseError::check(status);
+    m_handle = 0;
+}
+
 void Database::detach()
 {
     for (Query *query : std::as_const(m_queries))

@@ -50,11 +50,16 @@ public:
     // unknown line or a value longer than 255 bytes.
     static QByteArray parameterBlock(const QStringList &params);
 
-    isc_db_handle *handle() { return &m_handle; }
+    // Drops the attached database file on the server; the attachment ends with it. On failure
+    // the database stays attached.
+    void drop();
 
 private:
+    // The handle stays inside the layer: only its owner detaches or drops it.
     friend class Transaction;
     friend class Query;
+
+    isc_db_handle *handle() { return &m_handle; }
 
     void attach();
     void detach();

@@ -4,6 +4,7 @@
 
 #include <ibclient/Database.h>
 #include <ibclient/DatabaseError.h>
+#include <ibclient/Transaction.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -218,6 +219,20 @@ TEST_F(DatabaseTest, NameCannotChangeWhileAttachedButTheSameNameIsAccepted)
     EXPECT_NO_THROW(database.setDatabaseName(fixture.connectionString()));
     EXPECT_THROW(database.setDatabaseName(fixture.connectionString() + "x"), ibclient::Exception);
     EXPECT_EQ(database.DatabaseName(), fixture.connectionString());
+}
+
+} // namespace
+
+namespace {
+
+template <class T>
+concept HandsOutItsHandle = requires(T &component) { component.handle(); };
+
+// Only the layer detaches, drops, commits or frees what its components own.
+TEST(Layer, KeepsTheClientHandlesToItself)
+{
+    EXPECT_FALSE(HandsOutItsHandle<ibclient::Database>);
+    EXPECT_FALSE(HandsOutItsHandle<ibclient::Transaction>);
 }
 
 } // namespace
