@@ -54,6 +54,13 @@ const QStringList allColumns = {QStringLiteral("USER_ID"), QStringLiteral("USER_
                                 QStringLiteral("USER_DOMAINSID")};
 const QStringList droppedColumns = {QStringLiteral("USER_ID"), QStringLiteral("USER_NAME")};
 
+// Fixtures with Cyrillic names are made before the run's own start-up step.
+class Utf8CharacterTypes : public testing::Environment {
+public:
+    void SetUp() override { fixup::useUtf8CharacterTypes(); }
+};
+const testing::Environment *const utf8 = testing::AddGlobalTestEnvironment(new Utf8CharacterTypes);
+
 struct Outcome {
     int exitCode = -1;
     FakeRunUi ui;
