@@ -158,7 +158,7 @@ TEST_F(RepairRun, SendsTheScriptExactlyAsWritten)
                   QStringLiteral("ALTER TABLE USERS DROP USER_DOMAINNAME, DROP USER_DOMAINUSER, DROP USER_DOMAINSID"),
               }));
     // Version 1, then user name, password and character set, nothing else.
-    const QByteArray password = FirebirdServer::instance().sysdbaPassword().toLatin1();
+    const QByteArray password = FirebirdServer::instance().sysdbaPassword().toUtf8();
     const QByteArray expected = QByteArray("\x01", 1) + "\x1c\x06sysdba" + char(29)
                                 + char(password.size()) + password + char(48) + "\x07WIN1251";
     EXPECT_EQ(calls.lastParameterBlock(), expected);
