@@ -4,6 +4,7 @@
 #include "QtPrinters.h"
 
 #include <ClientCallRecorder.h>
+#include <DatabaseFolderCheck.h>
 #include <FirebirdServer.h>
 #include <TestDatabase.h>
 
@@ -60,6 +61,7 @@ public:
     void SetUp() override { fixup::useUtf8CharacterTypes(); }
 };
 const testing::Environment *const utf8 = testing::AddGlobalTestEnvironment(new Utf8CharacterTypes);
+const testing::Environment *const folderCheck = testing::AddGlobalTestEnvironment(new testsupport::DatabaseFolderCheck);
 
 struct Outcome {
     int exitCode = -1;
