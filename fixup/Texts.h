@@ -41,4 +41,75 @@ inline QString settingsKeyMissing(const QString &file, const QString &key)
         .arg(file, key);
 }
 
+// The command line: option descriptions, help and errors.
+inline QString programDescription()
+{
+    return QStringLiteral("Поправя системната база данни sys.gdb: дава отново правата на admnaccount и "
+                          "syscreat върху SELFUPDATES и премахва колоните за вход с домейн от USERS.\n"
+                          "Без аргументи пита за файла в диалог за избор.");
+}
+inline QString optionHelp() { return QStringLiteral("Показва тази помощ."); }
+inline QString optionVersion() { return QStringLiteral("Показва версията на програмата."); }
+inline QString optionSetPasswords()
+{
+    return QStringLiteral("Записва първата и резервната парола във файла с настройките. На терминал пита "
+                          "за всяка два пъти, без да я показва; иначе ги чете от стандартния вход, по една на ред.");
+}
+inline QString optionSystem()
+{
+    return QStringLiteral("С --set-passwords: записва общия файл /etc/xdg/fixup/fixup.conf вместо този на "
+                          "потребителя (само root).");
+}
+inline QString optionGroup()
+{
+    return QStringLiteral("С --system: групата, чиито членове могат да четат общия файл.");
+}
+inline QString optionGroupValue() { return QStringLiteral("група"); }
+inline QString optionCheckSettings()
+{
+    return QStringLiteral("Казва кой файл с настройки ще бъде използван и дали отговаря на правилата, "
+                          "без да показва паролите.");
+}
+inline QString argumentPath() { return QStringLiteral("път"); }
+inline QString argumentPathDescription()
+{
+    return QStringLiteral("Пътят до sys.gdb: диалогът за избор на файл се пропуска, низът за връзка се "
+                          "показва за потвърждение.");
+}
+inline QString helpFooter()
+{
+    return QStringLiteral("\nИзходни кодове: 0 при успех, 1 при грешка, 2 при грешен команден ред.\n"
+                          "Подробности: man fixup\n");
+}
+
+inline QString versionLine(const QString &program, const QString &version)
+{
+    return QStringLiteral("%1 %2\n").arg(program, version);
+}
+
+inline QString unknownOptions(const QStringList &names)
+{
+    QStringList shown;
+    for (const QString &name : names)
+        shown << (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+    return QStringLiteral("Непозната опция: %1.").arg(shown.join(QStringLiteral(", ")));
+}
+inline QString notTogether(const QStringList &requests)
+{
+    return QStringLiteral("%1 не могат да се използват заедно.").arg(requests.join(QStringLiteral(" и ")));
+}
+inline QString oneDatabaseFileOnly() { return QStringLiteral("Посочете най-много един път до база данни."); }
+inline QString emptyDatabaseFile() { return QStringLiteral("Пътят до базата данни е празен."); }
+inline QString databaseFileIsFolder(const QString &path)
+{
+    return QStringLiteral("%1 е папка; посочете файла на базата данни.").arg(path);
+}
+inline QString systemNeedsSetPasswords() { return QStringLiteral("--system се използва само със --set-passwords."); }
+inline QString groupNeedsSystem() { return QStringLiteral("--group се използва само със --set-passwords --system."); }
+inline QString groupOnce() { return QStringLiteral("--group иска име на група, дадено веднъж."); }
+inline QString seeHelp(const QString &program)
+{
+    return QStringLiteral("Вижте %1 --help.").arg(program);
+}
+
 } // namespace fixup::texts
