@@ -3,7 +3,7 @@
 #include "QtPrinters.h"
 
 #include <fixup/DeploymentSettings.h>
-#include <fixup/SettingsWriter.h>
+#include <fixup/Texts.h>
 
 #include <QDir>
 #include <QFile>
@@ -367,8 +367,12 @@ struct CheckRow {
     std::function<void(const QString &file)> make;   // puts what the row needs at the user's file
     bool needsRoot;
     int exitCode;
-    QString says;                                     // a part of what the program prints
+    std::function<QString(const QString &file)> says; // the row the program prints for the file
 };
+
+using namespace fixup::texts;
+const QString first = QStringLiteral("FirstPassword");
+const QString fallback = QStringLiteral("FallbackPassword");
 
 const QByteArray goodFile = "[Connection]\nFirstPassword=Secret7\nFallbackPassword=\"Другa 9\"\n";
 
@@ -383,29 +387,30 @@ void putFile(const QString &path, const QByteArray &bytes, mode_t mode = 0600)
 
 const CheckRow checkRows[] = {
     {"in order", [](const QString &f) { putFile(f, goodFile); }, false, 0,
-     QStringLiteral("Настройките са наред.")},
-    {"missing", [](const QString &) {}, false, 1, QStringLiteral("Файл с настройки: няма")},
+     [](const QString &) { return checkPasswordPassed(fallback); }},
+    {"missing", [](const QString &) {}, false, 1, [](const QString &) { return checkSettingsFile(QString()); }},
     {"mode: readable by others", [](const QString &f) { putFile(f, goodFile, 0644); }, false, 1,
-     QStringLiteral("достъпен за други")},
+     [](const QString &f) { return settingsNotPrivate(f); }},
     {"owner: another user", [](const QString &f) {
          putFile(f, goodFile);
          ASSERT_EQ(::chown(QFile::encodeName(f).constData(), nobodyUid, nogroupGid), 0);
-     }, true, 1, QStringLiteral("принадлежи на потребителя nobody")},
+     }, true, 1,
+     [](const QString &f) { return settingsForeignOwner(f, QStringLiteral("nobody")); }},
     {"file type: a FIFO", [](const QString &f) { ASSERT_EQ(::mkfifo(QFile::encodeName(f).constData(), 0600), 0); },
-     false, 1, QStringLiteral("не е обикновен файл")},
+     false, 1, [](const QString &f) { return settingsNotRegularFile(f); }},
     {"file type: a folder", [](const QString &f) { ASSERT_TRUE(QDir().mkdir(f)); }, false, 1,
-     QStringLiteral("не е обикновен файл")},
+     [](const QString &f) { return settingsNotRegularFile(f); }},
     {"size: over 64 KiB", [](const QString &f) { putFile(f, goodFile + QByteArray(64 * 1024, '#')); }, false, 1,
-     QStringLiteral("64 KiB")},
+     [](const QString &f) { return settingsTooLarge(f); }},
     {"a key twice", [](const QString &f) { putFile(f, goodFile + "FirstPassword=Secret8\n"); }, false, 1,
-     QStringLiteral("повече от веднъж")},
+     [](const QString &f) { return settingsDuplicateKey(f, first); }},
     {"a key missing", [](const QString &f) { putFile(f, "[Connection]\nFirstPassword=Secret7\n"); }, false, 1,
-     QStringLiteral("липсва ключът FallbackPassword")},
+     [](const QString &f) { return settingsKeyMissing(f, fallback); }},
     {"an empty password", [](const QString &f) { putFile(f, "[Connection]\nFirstPassword=\nFallbackPassword=Secret9\n"); },
-     false, 1, QStringLiteral("Първата парола (FirstPassword) е празна.")},
+     false, 1, [](const QString &) { return passwordEmpty(first); }},
     {"a password WIN1251 cannot carry", [](const QString &f) {
          putFile(f, "[Connection]\nFirstPassword=Secret7\nFallbackPassword=Secret日\n");
-     }, false, 1, QStringLiteral("Резервната парола (FallbackPassword) съдържа знак")},
+     }, false, 1, [](const QString &) { return passwordNotWin1251(fallback); }},
 };
 
 class CheckSettings : public SettingsCommand, public testing::WithParamInterface<CheckRow> {};
@@ -420,11 +425,13 @@ TEST_P(CheckSettings, NamesTheFileAndTheRuleAndNeverAPassword)
     r.make(userFile());
     const Outcome outcome = run({QStringLiteral("--check-settings")});
     EXPECT_EQ(outcome.exitCode, r.exitCode) << outcome.out.toStdString() << outcome.err.toStdString();
-    EXPECT_TRUE(outcome.out.contains(r.says)) << outcome.out.toStdString();
+    EXPECT_TRUE(outcome.out.contains(checkRow(r.exitCode == 0, r.says(userFile())) + QLatin1Char('\n'))
+                || outcome.out.startsWith(r.says(userFile()) + QLatin1Char('\n')))
+        << outcome.out.toStdString();
     if (QFileInfo::exists(userFile())) {
         EXPECT_TRUE(outcome.out.startsWith(QStringLiteral("Файл с настройки: ") + userFile())) << outcome.out.toStdString();
     }
-    EXPECT_EQ(outcome.out.endsWith(QStringLiteral("Настройките са наред.\n")), r.exitCode == 0);
+    EXPECT_TRUE(outcome.out.endsWith(checkVerdict(r.exitCode == 0) + QLatin1Char('\n'))) << outcome.out.toStdString();
     for (const char *secret : {"Secret", "Другa"})
         EXPECT_FALSE(outcome.out.contains(QString::fromUtf8(secret)) || outcome.err.contains(QString::fromUtf8(secret)))
             << outcome.out.toStdString();
