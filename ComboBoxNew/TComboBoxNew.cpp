@@ -1,6 +1,7 @@
 #include "ComboBoxNew/TComboBoxNew.h"
 
 #include "ComboBoxNew/ComboBoxNew.h"
+#include "ComboBoxNew/ItemNumbers_p.h"
 #include "ComboBoxNew/THintListBox.h"
 #include "ComboBoxNew/TListBoxFilterEngine.h"
 
@@ -90,13 +91,14 @@ void TComboBoxNew::CloseUp(bool Accept)
         const int current = list ? list->ItemIndex() : -1;
         SelectIndex(current == -1 ? -1 : itemNumber(list->Items().Objects(current)));
 
-        if (m_multiChoice && DropCheckListBox) {
-            const int checkIndex = DropCheckListBox->ItemIndex();
+        auto *checkList = qobject_cast<TCheckListBox *>(list);
+        if (m_multiChoice && checkList) {
+            const int checkIndex = checkList->ItemIndex();
             if (checkIndex != -1)
-                DropCheckListBox->setChecked(checkIndex, true);
+                checkList->setChecked(checkIndex, true);
             // Shown items in list order, then the items a filter hides: hiding never drops a mark.
             QList<ItemObject> collected;
-            DropCheckListBox->appendCheckedObjects(collected, TCheckListBox::Scope::ShownAndHidden);
+            checkList->appendCheckedObjects(collected, TCheckListBox::Scope::ShownAndHidden);
             m_checkedItems = std::move(collected);
         }
     }
@@ -105,31 +107,36 @@ void TComboBoxNew::CloseUp(bool Accept)
         OnCloseUp(this);
 }
 
+TListBoxFilterEngine *TComboBoxNew::checkListEngine() const
+{
+    auto *list = qobject_cast<THintCheckListBox *>(m_dropList.data());
+    return list ? list->FilterEngine() : nullptr;
+}
+
 void TComboBoxNew::ShowOnlyChecked()
 {
-    if (!m_multiChoice || !m_droppedDown || !DropCheckListBox)
+    TListBoxFilterEngine *engine = checkListEngine();
+    if (!m_multiChoice || !m_droppedDown || !engine)
         return;
     // ShowOnly consumes its argument; CheckedItems must survive.
     QList<ItemObject> copy = m_checkedItems;
-    DropCheckListBox->FilterEngine()->ShowOnly(copy);
+    engine->ShowOnly(copy);
 }
 
 void TComboBoxNew::ShowOnlyUnchecked()
 {
-    if (!m_multiChoice || !m_droppedDown || !DropCheckListBox)
+    TListBoxFilterEngine *engine = checkListEngine();
+    if (!m_multiChoice || !m_droppedDown || !engine)
         return;
     const qsizetype count = m_items.size();
     // One pass over CheckedItems instead of a scan per item number.
-    std::vector<bool> checked(size_t(count), false);
-    for (ItemObject n : m_checkedItems)
-        if (n < ItemObject(count))
-            checked[size_t(n)] = true;
+    const std::vector<bool> checked = presentNumbers(m_checkedItems, count);
     QList<ItemObject> unchecked;
     unchecked.reserve(count);
     for (qsizetype n = 0; n < count; ++n)
         if (!checked[size_t(n)])
             unchecked.append(ItemObject(n));
-    DropCheckListBox->FilterEngine()->ShowOnly(unchecked);
+    engine->ShowOnly(unchecked);
 }
 
 } // namespace ComboBoxNew

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ComboBoxNew/ItemObject.h"
+
 #include <QLineEdit>
 #include <QList>
 #include <QPointer>
@@ -9,9 +11,9 @@
 
 namespace ComboBoxNew {
 
-using ItemObject = quintptr;   // the pointer-sized value each list item carries (the combo's item number)
 
 class TListBox;
+class TListBoxFilterEngine;
 
 // Handlers are plain std::function members: "assigned" means non-empty, the sender is the combo.
 using TNotifyEvent = std::function<void(QObject *Sender)>;
@@ -71,6 +73,8 @@ public:
   void ShowOnlyUnchecked();
 
 private:
+  TListBoxFilterEngine *checkListEngine() const;
+
   bool m_inCloseUp = false;
   bool m_droppedDown = false;
   bool m_freeText = false;

@@ -1,20 +1,24 @@
 #pragma once
 
+#include "ComboBoxNew/ItemObject.h"
+
 #include <QList>
 #include <QListView>
 #include <QString>
 
-#include <memory>
+#include <functional>
 
 namespace ComboBoxNew {
 
-// The pointer-sized value each item carries (in the drop-down lists: the combo's item number).
-// Compared as a value, never dereferenced.
-using ItemObject = quintptr;
-
-class ListStore;
 class ListModel;
 class TListBox;
+
+// Callbacks of a list box; "assigned" means non-empty, the sender is the list box.
+// OnKeyPress gets the typed character of a key with text; setting it to a null QChar ends the
+// key there, before the list box's own handling.
+using TKeyPressEvent = std::function<void(QObject *Sender, QChar &Key)>;
+using TMouseEvent = std::function<void(QObject *Sender, Qt::MouseButton Button,
+                                       Qt::KeyboardModifiers Shift, const QPoint &pos)>;
 
 // The Items of a list box: a view on the list box's storage, not a container of its own.
 //
@@ -72,13 +76,17 @@ public:
     QRect ItemRect(int i) const;  // viewport coordinates; empty when i is out of range
     int ItemHeight() const;
 
+    TKeyPressEvent OnKeyPress;
+    TMouseEvent OnMouseUp;  // after the list box's own handling of the release
+
 protected:
     TListBox(bool checkable, QWidget *parent);
     ListModel *listModel() const { return m_model; }
+    void keyPressEvent(QKeyEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     friend class TListBoxFilterEngine;
-    std::shared_ptr<ListStore> store() const;
     void syncCurrentToView();
     void viewCurrentChanged(const QModelIndex &current);
 
