@@ -44,6 +44,8 @@ void placeOnForm(TListBox *list, THookedForm *form)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(list);
+    // An item too wide for the list shows whole in its hint, not behind a scroll bar.
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
 // What the lists and the forms report reaches the combo whose list is down at that moment.

@@ -97,6 +97,14 @@ void ListModel::addObject(const QString &text, ItemObject object)
     notified();
 }
 
+void ListModel::assign(const QStringList &texts, const TListSortOrder *order)
+{
+    beginUpdate();
+    m_store->assign(texts, order);
+    m_changed = true;
+    endUpdate();
+}
+
 void ListModel::removeRow(int i)
 {
     if (i < 0 || i >= static_cast<int>(store().shown().size()))

@@ -27,10 +27,14 @@ void trim(Container &c)
 
 } // namespace
 
-ListStore::ListStore() : m_collator(QLocale())
+QCollator listCollator()
 {
-    m_collator.setCaseSensitivity(Qt::CaseInsensitive);
+    QCollator collator{QLocale()};
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    return collator;
 }
+
+ListStore::ListStore() : m_collator(listCollator()) {}
 
 QString ListStore::text(const ListItem &item) const
 {
@@ -40,6 +44,11 @@ QString ListStore::text(const ListItem &item) const
 }
 
 void ListStore::add(const QString &text, ItemObject object)
+{
+    m_pending.push_back(makeItem(text, object));
+}
+
+ListItem ListStore::makeItem(const QString &text, ItemObject object)
 {
     ListItem item;
     item.object = object;
@@ -55,7 +64,28 @@ void ListStore::add(const QString &text, ItemObject object)
         item.text = static_cast<quint32>(m_fallback.size());
         m_fallback.push_back(text);
     }
-    m_pending.push_back(item);
+    return item;
+}
+
+void ListStore::assign(const QStringList &texts, const TListSortOrder *order)
+{
+    std::vector<ListItem>().swap(m_shown);
+    std::vector<ListItem>().swap(m_hidden);
+    m_pending.clear();
+    m_arena.clear();
+    m_fallback.clear();
+    m_garbage = 0;
+    m_current = -1;
+    const auto count = static_cast<size_t>(texts.size());
+    m_shown.reserve(count);
+    for (size_t k = 0; k < count; ++k) {
+        const quint32 n = order ? order->order[k] : static_cast<quint32>(k);
+        m_shown.push_back(makeItem(texts[n], n));
+        if (order)
+            m_shown.back().rank = order->rank[k];
+    }
+    m_ranked = order != nullptr;
+    m_rankCount = order && count > 0 ? order->rank.back() + 1 : 0;
 }
 
 void ListStore::flush()
@@ -133,6 +163,29 @@ void ListStore::clearHidden()
         release(item);
     std::vector<ListItem>().swap(m_hidden);
     compactIfWasteful();
+}
+
+TListSortOrder listSortOrder(const QStringList &texts)
+{
+    const QCollator collator = listCollator();
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(static_cast<size_t>(texts.size()));
+    for (const QString &text : texts)
+        keys.push_back(collator.sortKey(text));
+    TListSortOrder result;
+    result.order.resize(keys.size());
+    for (quint32 n = 0; n < result.order.size(); ++n)
+        result.order[n] = n;
+    std::stable_sort(result.order.begin(), result.order.end(),
+                     [&](quint32 a, quint32 b) { return keys[a].compare(keys[b]) < 0; });
+    result.rank.resize(keys.size());
+    quint32 rank = 0;
+    for (size_t k = 0; k < result.order.size(); ++k) {
+        if (k > 0 && keys[result.order[k - 1]].compare(keys[result.order[k]]) != 0)
+            ++rank;
+        result.rank[k] = rank;
+    }
+    return result;
 }
 
 void ListStore::setCurrent(int index)

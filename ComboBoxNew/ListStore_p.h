@@ -71,6 +71,11 @@ private:
     int prepareOne(const QString &text, ItemObject object);
     void insertPrepared(int pos);
 
+    // Everything, hidden items included, replaced by texts[n] with object n in the given order
+    // (with its ranks), or in number order without one.
+    void assign(const QStringList &texts, const TListSortOrder *order);
+    ListItem makeItem(const QString &text, ItemObject object);
+
     void removeShown(int i);
     void clearShown();
     void clearHidden();

@@ -84,6 +84,11 @@ void TListBox::setSorted(bool sorted)
     m_model->setSorted(sorted);
 }
 
+void TListBox::Refill(const QStringList &texts, const TListSortOrder &order)
+{
+    m_model->assign(texts, Sorted() ? &order : nullptr);
+}
+
 int TListBox::ItemIndex() const
 {
     return m_model->store().current();

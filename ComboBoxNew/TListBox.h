@@ -5,8 +5,10 @@
 #include <QList>
 #include <QListView>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
+#include <vector>
 
 namespace ComboBoxNew {
 
@@ -49,6 +51,16 @@ private:
     ListModel *m_model;
 };
 
+// The places a sorted list box gives a batch of texts, worked out once so that the same batch can
+// fill a list again without sorting: whoever owns the texts keeps it with them.
+struct TListSortOrder
+{
+    std::vector<quint32> order;  // text numbers in list order (equal texts in number order)
+    std::vector<quint32> rank;   // per place; equal texts share one
+};
+// In the collation of the sorted list boxes.
+TListSortOrder listSortOrder(const QStringList &texts);
+
 // A list box on Qt model/view. It owns its model; items have uniform sizes.
 class TListBox : public QListView
 {
@@ -63,6 +75,11 @@ public:
     // Case-insensitive order of the user's locale (QCollator). Setting it sorts the items present.
     bool Sorted() const;
     void setSorted(bool sorted);
+
+    // The items, and what a filter engine holds hidden, become texts[n] with object n: in the
+    // given order (listSortOrder of the same texts) when Sorted, else in number order. One
+    // model reset; no item is selected afterwards.
+    void Refill(const QStringList &texts, const TListSortOrder &order);
 
     // -1 when no item is selected. Writing an index out of range (0 on an empty list included)
     // selects nothing. The selection follows its item when items are added or deleted before it;

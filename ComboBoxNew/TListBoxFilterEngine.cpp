@@ -4,6 +4,8 @@
 #include "ComboBoxNew/ListModel_p.h"
 #include "ComboBoxNew/ObjectCounter_p.h"
 
+#include <QElapsedTimer>
+
 namespace ComboBoxNew {
 
 namespace {
@@ -125,13 +127,17 @@ void TListBoxFilterEngine::filter(const QString &text, bool contains)
 {
     if (!m_listBox || !m_model)
         return;
+    QElapsedTimer clock;
+    clock.start();
     const QString upper = AnsiText::upperCased(text);
     if (upper.isEmpty()) {
         m_model->restoreHidden();  // an empty text never empties the list and keeps the selection
+        emit filtered(clock.nsecsElapsed());
         return;
     }
     m_model->filterItems(TextTest(m_model->store(), upper, contains));
     m_listBox->setItemIndex(0);
+    emit filtered(clock.nsecsElapsed());
 
     if (contains && m_listBox->Items().Count() == 0)
         emit emptied();
@@ -164,8 +170,14 @@ void TListBoxFilterEngine::SeekFirstLetter()
 
 void TListBoxFilterEngine::ShowOnly(QList<ItemObject> &objects)
 {
-    if (objects.isEmpty() || !m_listBox || !m_model)
+    if (!m_listBox || !m_model)
         return;
+    QElapsedTimer clock;
+    clock.start();
+    if (objects.isEmpty()) {
+        emit filtered(clock.nsecsElapsed());
+        return;
+    }
     ObjectCounter wanted(objects);
     m_model->showOnly(wanted);
     m_listBox->setItemIndex(0);
@@ -178,6 +190,7 @@ void TListBoxFilterEngine::ShowOnly(QList<ItemObject> &objects)
             rest.append(o);
     }
     objects = std::move(rest);
+    emit filtered(clock.nsecsElapsed());
 }
 
 int TListBoxFilterEngine::HiddenCount() const

@@ -36,6 +36,8 @@ public:
     TListBox *ListBox() const { return m_listBox; }
     QString PendingText() const { return m_pendingText; }
     bool timerActive() const { return m_timer.isActive(); }
+    // A countdown under way ends without filtering (the list it would filter is closed).
+    void cancelPending() { m_timer.stop(); }
 
     // Every change of the typed text. The contains filter runs once, kContainsDelayMs after
     // the last call, with that call's text.
@@ -59,6 +61,8 @@ signals:
     // A contains filter with a non-empty text left the list box without items. Whoever holds
     // the list decides what that means (a free-text combo closes its drop-down).
     void emptied();
+    // At the end of every FilterPrefix, FilterContains and ShowOnly: the time the step took.
+    void filtered(qint64 nsecs);
 
 private:
     void filter(const QString &text, bool contains);
