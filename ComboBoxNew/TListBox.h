@@ -1,20 +1,26 @@
 #pragma once
 
+#include "ComboBoxNew/ItemObject.h"
+
 #include <QList>
 #include <QListView>
 #include <QString>
+#include <QStringList>
 
+#include <functional>
 #include <memory>
 
 namespace ComboBoxNew {
 
-// The pointer-sized value each item carries (in the drop-down lists: the combo's item number).
-// Compared as a value, never dereferenced.
-using ItemObject = quintptr;
-
-class ListStore;
 class ListModel;
 class TListBox;
+
+// Callbacks of a list box; "assigned" means non-empty, the sender is the list box.
+// OnKeyPress gets the typed character of a key with text; setting it to a null QChar ends the
+// key there, before the list box's own handling.
+using TKeyPressEvent = std::function<void(QObject *Sender, QChar &Key)>;
+using TMouseEvent = std::function<void(QObject *Sender, Qt::MouseButton Button,
+                                       Qt::KeyboardModifiers Shift, const QPoint &pos)>;
 
 // The Items of a list box: a view on the list box's storage, not a container of its own.
 //
@@ -45,6 +51,27 @@ private:
     ListModel *m_model;
 };
 
+struct ListBatchData;
+
+// A batch of texts prepared once for the list boxes: sorted in their collation and kept in the
+// form the lists keep them, so that filling a list from it again is a copy, without sorting or
+// converting. Whoever owns the texts keeps it with them. Copies share the prepared data.
+class TListBatch
+{
+public:
+    TListBatch();
+    explicit TListBatch(const QStringList &texts);
+    ~TListBatch();
+    TListBatch(const TListBatch &);
+    TListBatch &operator=(const TListBatch &);
+
+    qsizetype size() const;
+    const ListBatchData &data() const { return *m_data; }
+
+private:
+    std::shared_ptr<const ListBatchData> m_data;
+};
+
 // A list box on Qt model/view. It owns its model; items have uniform sizes.
 class TListBox : public QListView
 {
@@ -60,6 +87,11 @@ public:
     bool Sorted() const;
     void setSorted(bool sorted);
 
+    // The items, and what a filter engine holds hidden, become the batch's texts, text n with
+    // object n: in sort order when Sorted, else in number order. One model reset; no item is
+    // selected afterwards.
+    void Refill(const TListBatch &batch);
+
     // -1 when no item is selected. Writing an index out of range (0 on an empty list included)
     // selects nothing. The selection follows its item when items are added or deleted before it;
     // deleting the selected item leaves none.
@@ -72,13 +104,17 @@ public:
     QRect ItemRect(int i) const;  // viewport coordinates; empty when i is out of range
     int ItemHeight() const;
 
+    TKeyPressEvent OnKeyPress;
+    TMouseEvent OnMouseUp;  // after the list box's own handling of the release
+
 protected:
     TListBox(bool checkable, QWidget *parent);
     ListModel *listModel() const { return m_model; }
+    void keyPressEvent(QKeyEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     friend class TListBoxFilterEngine;
-    std::shared_ptr<ListStore> store() const;
     void syncCurrentToView();
     void viewCurrentChanged(const QModelIndex &current);
 
