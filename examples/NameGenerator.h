@@ -1,14 +1,14 @@
 #pragma once
 
-// Realistic item texts for the benchmark: people and firms, Latin and Cyrillic mixed, 5 to 40
-// characters, the same for every run.
+// Realistic item texts for the examples and benchmarks: people and firms, Latin and Cyrillic
+// mixed, 5 to 40 characters, the same for every run.
 
 #include <QString>
 #include <QStringList>
 
 #include <random>
 
-namespace Bench {
+namespace Sample {
 
 inline QStringList generateNames(int count)
 {
@@ -53,4 +53,4 @@ inline QStringList generateNames(int count)
     return names;
 }
 
-} // namespace Bench
+} // namespace Sample
