@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <random>
 
 namespace Sample {
@@ -50,6 +51,15 @@ inline QStringList generateNames(int count)
             continue;
         names.append(name);
     }
+    return names;
+}
+
+// As many names, each once, in the order they were first generated.
+inline QStringList generateDistinctNames(int count)
+{
+    QStringList names = generateNames(count + count / 2);
+    names.removeDuplicates();
+    names.resize(std::min<qsizetype>(count, names.size()));
     return names;
 }
 
