@@ -265,6 +265,27 @@ void keystroke(benchmark::State &state, int n)
         state.SkipWithError("the list was not filtered after the keystrokes");
 }
 
+// The first drop-down after the items were set: it sorts them. A deep copy of the same names
+// counts as new items.
+void comboFirstDropDown(benchmark::State &state, int n)
+{
+    ComboSetup &s = setup<ComboSetup>(n);
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (s.combo->DroppedDown())
+            s.combo->CloseUp(false);
+        QStringList items = names(n);
+        items.detach();
+        s.combo->Items() = items;
+        state.ResumeTiming();
+        s.combo->DropDown();
+        s.paint();
+    }
+    if (s.combo->DroppedDown())
+        s.combo->CloseUp(false);
+}
+
+// Every later drop-down of the same items: the combo keeps their sort order.
 void comboDropDown(benchmark::State &state, int n)
 {
     ComboSetup &s = setup<ComboSetup>(n);
@@ -313,6 +334,7 @@ int main(int argc, char **argv)
         reg("Proxy/Keystroke", n, keystroke<ProxySetup>);
     }
     for (const int n : kDropSizes) {
+        reg("Combo/FirstDropDown", n, comboFirstDropDown);
         reg("Combo/DropDown", n, comboDropDown);
         reg("QComboBox/ShowPopup", n, qtShowPopup);
     }

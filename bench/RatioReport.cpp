@@ -101,7 +101,13 @@ void RatioReport::printComboTable(const std::vector<int> &keySizes,
         if (cpuMs("Combo/Keystroke", n) < 0)
             continue;  // not run (filtered out)
         const double combo = cpuMs("Combo/Keystroke", n) / 2;
-        const double faster = std::min(cpuMs("Completer/Keystroke", n), cpuMs("Proxy/Keystroke", n)) / 2 / combo;
+        // The faster of the Qt set-ups that ran.
+        double qt = -1;
+        for (const double t : {cpuMs("Completer/Keystroke", n), cpuMs("Proxy/Keystroke", n)}) {
+            if (t >= 0 && (qt < 0 || t < qt))
+                qt = t;
+        }
+        const double faster = qt / 2 / combo;
         std::string goals = std::string(">= 6x: ") + verdict(faster >= 6);
         if (n == 100000)
             goals += std::string(", <= 16 ms: ") + verdict(combo <= 16);
@@ -114,18 +120,23 @@ void RatioReport::printComboTable(const std::vector<int> &keySizes,
                     faster, goals.c_str());
     }
 
-    std::printf("\nDrop-down to shown list (fill, sort, show, paint) beside QComboBox::showPopup. "
-                "ms wall (CPU).\n");
-    std::printf("%9s | %18s | %18s | %8s | %s\n", "N", "combo", "showPopup", "ratio",
-                "goal on CPU time");
+    std::printf("\nDrop-down to shown list (fill, show, paint) beside QComboBox::showPopup; the "
+                "first drop-down of new items also sorts them. ms wall (CPU).\n");
+    std::printf("%9s | %18s | %18s | %18s | %s\n", "N", "combo, first", "combo, later",
+                "showPopup", "goal on CPU time");
     for (const int n : dropSizes) {
-        if (cpuMs("Combo/DropDown", n) < 0)
+        if (cpuMs("Combo/DropDown", n) < 0 || cpuMs("Combo/FirstDropDown", n) < 0)
             continue;
-        const double combo = cpuMs("Combo/DropDown", n);
-        const double popup = cpuMs("QComboBox/ShowPopup", n);
-        std::printf("%9d | %s | %s | %8.2f | %s\n", n, cell(ms("Combo/DropDown", n), combo).c_str(),
-                    cell(ms("QComboBox/ShowPopup", n), popup).c_str(), combo / popup,
-                    n == 100000 ? (std::string("<= 33 ms: ") + verdict(combo <= 33)).c_str() : "");
+        std::string goal;
+        if (n == 100000) {
+            goal = std::string("<= 33 ms: first ") + verdict(cpuMs("Combo/FirstDropDown", n) <= 33)
+                 + ", later " + verdict(cpuMs("Combo/DropDown", n) <= 33);
+        }
+        std::printf("%9d | %s | %s | %s | %s\n", n,
+                    cell(ms("Combo/FirstDropDown", n), cpuMs("Combo/FirstDropDown", n)).c_str(),
+                    cell(ms("Combo/DropDown", n), cpuMs("Combo/DropDown", n)).c_str(),
+                    cell(ms("QComboBox/ShowPopup", n), cpuMs("QComboBox/ShowPopup", n)).c_str(),
+                    goal.c_str());
     }
 }
 
