@@ -43,6 +43,8 @@ void placeOnForm(TListBox *list, THookedForm *form)
     auto *layout = new QVBoxLayout(form);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    // The combo sizes the form to the rows it shows, also below the list's own minimum.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
     layout->addWidget(list);
     // An item too wide for the list shows whole in its hint, not behind a scroll bar.
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

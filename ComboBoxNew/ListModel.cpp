@@ -1,5 +1,7 @@
 #include "ComboBoxNew/ListModel_p.h"
 
+#include <utility>
+
 namespace ComboBoxNew {
 
 ListModel::ListModel(bool checkable, QObject *parent)
@@ -71,8 +73,13 @@ void ListModel::endUpdate()
     if (--m_depth > 0)
         return;
     m_store->flush();
-    if (!m_changed && m_reportedRows == static_cast<int>(m_store->shown().size()))
+    const bool selectionWritten = std::exchange(m_selectionWritten, false);
+    if (!m_changed && m_reportedRows == static_cast<int>(m_store->shown().size())) {
+        // No row changed, but the view must still show a selection written inside.
+        if (selectionWritten)
+            emit refreshed();
         return;
+    }
     m_changed = false;
     m_notifying = true;
     beginResetModel();
@@ -97,10 +104,10 @@ void ListModel::addObject(const QString &text, ItemObject object)
     notified();
 }
 
-void ListModel::assign(const QStringList &texts, const TListSortOrder *order)
+void ListModel::assign(const ListBatchData &batch)
 {
     beginUpdate();
-    m_store->assign(texts, order);
+    m_store->assign(batch);
     m_changed = true;
     endUpdate();
 }
@@ -144,6 +151,8 @@ void ListModel::setCurrent(int index)
 {
     store();
     m_store->setCurrent(index);
+    if (m_depth > 0)
+        m_selectionWritten = true;
 }
 
 void ListModel::setChecked(int i, bool checked)

@@ -34,7 +34,7 @@ public:
     void endUpdate();
 
     void addObject(const QString &text, ItemObject object);
-    void assign(const QStringList &texts, const TListSortOrder *order);
+    void assign(const ListBatchData &batch);
     void removeRow(int i);
     void clear();
     void setSorted(bool sorted);
@@ -52,7 +52,8 @@ public:
 
 signals:
     void userChecked(int row);
-    // After every notification: the list box puts its selection back from the store.
+    // After every notification, and at the end of an update in which the selection was
+    // written: the list box puts its selection back from the store.
     void refreshed();
 
 private:
@@ -62,6 +63,7 @@ private:
     bool m_checkable;
     bool m_notifying = false;
     bool m_changed = false;
+    bool m_selectionWritten = false;  // inside an update: the view learns it at the end
     int m_depth = 0;
     int m_reportedRows = 0;  // rows as last signalled, so views never see a half-made change
 };
