@@ -107,8 +107,9 @@ void RatioReport::printComboTable(const std::vector<int> &keySizes,
             if (t >= 0 && (qt < 0 || t < qt))
                 qt = t;
         }
-        const double faster = qt / 2 / combo;
-        std::string goals = std::string(">= 6x: ") + verdict(faster >= 6);
+        const double faster = qt < 0 ? -1 : qt / 2 / combo;
+        std::string goals = faster < 0 ? std::string("no Qt set-up ran")
+                                       : std::string(">= 6x: ") + verdict(faster >= 6);
         if (n == 100000)
             goals += std::string(", <= 16 ms: ") + verdict(combo <= 16);
         if (n == 1000000)
