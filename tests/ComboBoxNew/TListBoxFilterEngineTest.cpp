@@ -25,14 +25,6 @@ QStringList hiddenTexts(const TListBoxFilterEngine &engine)
     return result;
 }
 
-QList<ItemObject> objects(const TListBox &list)
-{
-    QList<ItemObject> result;
-    for (int i = 0; i < list.Items().Count(); ++i)
-        result << list.Items().Objects(i);
-    return result;
-}
-
 // A list box with its engine and the model checked on every signal.
 struct Fixture
 {

@@ -17,6 +17,7 @@
 #include <functional>
 
 using namespace ComboBoxNew;
+using ComboBoxNewTest::objects;
 using ComboBoxNewTest::texts;
 
 namespace {
@@ -145,14 +146,6 @@ TEST(ListBox, ItemIndexFollowsItsItem)
     EXPECT_EQ(list.Items().Count(), 0);
 }
 
-QList<ItemObject> objectsOf(const TListBox &list)
-{
-    QList<ItemObject> result;
-    for (int i = 0; i < list.Items().Count(); ++i)
-        result << list.Items().Objects(i);
-    return result;
-}
-
 // A prepared batch fills a list as adding its texts one by one would, and items added later
 // land where they would land among those.
 TEST(ListBox, RefillFromABatchEqualsAddingItemByItem)
@@ -180,7 +173,7 @@ TEST(ListBox, RefillFromABatchEqualsAddingItemByItem)
 
         EXPECT_EQ(resets.count(), 2) << "one reset per fill";
         EXPECT_EQ(texts(list), texts(reference));
-        EXPECT_EQ(objectsOf(list), objectsOf(reference));
+        EXPECT_EQ(objects(list), objects(reference));
         EXPECT_EQ(engine->HiddenCount(), 0);
         EXPECT_EQ(list.ItemIndex(), -1);
 
@@ -192,7 +185,7 @@ TEST(ListBox, RefillFromABatchEqualsAddingItemByItem)
             e->FilterPrefix(QStringLiteral("a"));
             e->FilterPrefix(QString());
         }
-        EXPECT_EQ(objectsOf(list), objectsOf(reference));
+        EXPECT_EQ(objects(list), objects(reference));
     }
 }
 
