@@ -95,6 +95,17 @@ const std::array<unsigned char, 256> &upperTable()
     return table;
 }
 
+const std::array<char16_t, 256> &foldTable()
+{
+    static const std::array<char16_t, 256> table = [] {
+        std::array<char16_t, 256> folded{};
+        for (int b = 0; b < 256; ++b)
+            folded[b] = QChar(decodeChar(static_cast<unsigned char>(b))).toCaseFolded().unicode();
+        return folded;
+    }();
+    return table;
+}
+
 QString upperCased(QStringView text)
 {
     const auto &table = upperTable();

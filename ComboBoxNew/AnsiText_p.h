@@ -25,4 +25,8 @@ const std::array<unsigned char, 256> &upperTable();
 // upperTable() for characters of the code page, by the Unicode simple mapping for the others.
 QString upperCased(QStringView text);
 
+// The simple case folding of each byte's character (QChar::toCaseFolded), the rule by which Qt
+// compares texts case-insensitively.
+const std::array<char16_t, 256> &foldTable();
+
 } // namespace ComboBoxNew::AnsiText

@@ -1,12 +1,64 @@
 #include "ComboBoxNew/TListBox.h"
 
+#include "ComboBoxNew/AnsiText_p.h"
 #include "ComboBoxNew/ListModel_p.h"
 #include "ComboBoxNew/ObjectCounter_p.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include <algorithm>
+#include <vector>
+
 namespace ComboBoxNew {
+
+namespace {
+
+// Whether an item's text starts with a text as QString::startsWith(text, Qt::CaseInsensitive)
+// says: character by character, each folded. A code-page text is read through the fold table
+// of its bytes; such a text has no surrogates, so a text with one never starts it.
+class StartsWithFolded
+{
+public:
+    StartsWithFolded(const ListStore &store, const QString &text)
+        : m_store(store), m_text(text), m_table(AnsiText::foldTable())
+    {
+        m_folded.reserve(static_cast<size_t>(text.size()));
+        for (const QChar c : text) {
+            if (c.isSurrogate()) {
+                m_codePage = false;
+                break;
+            }
+            m_folded.push_back(c.toCaseFolded().unicode());
+        }
+    }
+
+    bool operator()(const ListItem &item) const
+    {
+        if (m_store.isFallback(item))
+            return m_store.fallbackText(item).startsWith(m_text, Qt::CaseInsensitive);
+        if (!m_codePage)
+            return false;
+        const std::string_view bytes = m_store.bytes(item);
+        if (bytes.size() < m_folded.size())
+            return false;
+        for (size_t k = 0; k < m_folded.size(); ++k) {
+            if (m_table[static_cast<unsigned char>(bytes[k])] != m_folded[k])
+                return false;
+        }
+        return true;
+    }
+
+private:
+    const ListStore &m_store;
+    QString m_text;
+    const std::array<char16_t, 256> &m_table;
+    std::vector<char16_t> m_folded;
+    bool m_codePage = true;
+};
+
+} // namespace
 
 // ---- TListBoxItems
 
@@ -158,6 +210,50 @@ void TListBox::keyPressEvent(QKeyEvent *event)
         }
     }
     QListView::keyPressEvent(event);
+}
+
+void TListBox::keyboardSearch(const QString &search)
+{
+    const int rows = m_model->rowCount();
+    if (rows == 0)
+        return;
+    const QModelIndex current = currentIndex();
+    int start = current.isValid() ? current.row() : 0;
+
+    // A key within the pause extends the text sought; a new search starts behind the current
+    // row, and so does a run of one repeated key.
+    bool skipRow = false;
+    const bool timeWasValid = m_keyboardInputTime.isValid();
+    const qint64 elapsed = timeWasValid ? m_keyboardInputTime.restart() : 0;
+    if (!timeWasValid)
+        m_keyboardInputTime.start();
+    if (search.isEmpty() || !timeWasValid || elapsed > QApplication::keyboardInputInterval()) {
+        m_keyboardInput = search;
+        skipRow = current.isValid();
+    } else {
+        m_keyboardInput += search;
+    }
+    if (m_keyboardInput.size() > 1
+        && m_keyboardInput.count(m_keyboardInput.back()) == m_keyboardInput.size())
+        skipRow = true;
+    if (skipRow)
+        start = start < rows - 1 ? start + 1 : 0;
+
+    // From the start row to the end, then from the top; every item is enabled.
+    const ListStore &s = m_model->store();
+    const int stored = std::min(rows, static_cast<int>(s.shown().size()));
+    const StartsWithFolded startsWith(s, m_keyboardInput);
+    int found = -1;
+    for (int row = start; row < stored && found < 0; ++row) {
+        if (startsWith(s.shown()[row]))
+            found = row;
+    }
+    for (int row = 0; row < std::min(start, stored) && found < 0; ++row) {
+        if (startsWith(s.shown()[row]))
+            found = row;
+    }
+    if (found >= 0)
+        setCurrentIndex(m_model->index(found));
 }
 
 void TListBox::mouseReleaseEvent(QMouseEvent *event)

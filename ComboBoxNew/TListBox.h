@@ -2,6 +2,7 @@
 
 #include "ComboBoxNew/ItemObject.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QListView>
 #include <QString>
@@ -107,6 +108,11 @@ public:
     TKeyPressEvent OnKeyPress;
     TMouseEvent OnMouseUp;  // after the list box's own handling of the release
 
+    // The list view's type-ahead, with the same texts typed, the same start row, wrap and pause
+    // (keyboardInputInterval) and the same case-insensitive "starts with"; it reads the stored
+    // texts instead of asking the model for each row.
+    void keyboardSearch(const QString &search) override;
+
 protected:
     TListBox(bool checkable, QWidget *parent);
     ListModel *listModel() const { return m_model; }
@@ -121,6 +127,8 @@ private:
     ListModel *m_model;
     TListBoxItems m_items;
     bool m_syncing = false;
+    QString m_keyboardInput;
+    QElapsedTimer m_keyboardInputTime;
 };
 
 // A list box whose items the user can check.

@@ -7,14 +7,19 @@
 #include "ComboBoxNew/TListBoxFilterEngine.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QListView>
 #include <QSignalSpy>
 #include <QStyle>
+#include <QStringListModel>
 #include <QStyleOptionViewItem>
 #include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 using namespace ComboBoxNew;
 using ComboBoxNewTest::objects;
@@ -296,6 +301,100 @@ TEST(ListBox, GeometryOfItems)
     EXPECT_EQ(list.ItemAtPos(below, false), 3);
     EXPECT_TRUE(list.ItemRect(3).isEmpty());
 }
+
+// ---- The type-ahead: the list box's own search must pick the rows Qt's list view picks.
+
+struct TypeAheadStep
+{
+    QString text;
+    bool afterPause;  // the pause (keyboardInputInterval) passed since the previous key
+};
+
+struct TypeAheadCase
+{
+    const char *name;
+    QStringList items;
+    int current;
+    std::vector<TypeAheadStep> steps;
+    int expected;  // the row selected at the end
+
+    friend void PrintTo(const TypeAheadCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class TypeAhead : public ::testing::TestWithParam<TypeAheadCase>
+{
+protected:
+    void TearDown() override { QApplication::setKeyboardInputInterval(m_interval); }
+    int m_interval = QApplication::keyboardInputInterval();
+};
+
+TEST_P(TypeAhead, SelectsWhatQtsListViewSelects)
+{
+    const TypeAheadCase &c = GetParam();
+    TListBox list;
+    Checked t(list);
+    for (int i = 0; i < c.items.size(); ++i)
+        list.Items().AddObject(c.items[i], static_cast<ItemObject>(i));
+    QStringListModel model(c.items);
+    QListView qt;
+    qt.setModel(&model);
+    qt.setSelectionMode(QAbstractItemView::SingleSelection);
+    if (c.current >= 0) {
+        list.setItemIndex(c.current);
+        qt.setCurrentIndex(model.index(c.current));
+    }
+
+    for (size_t k = 0; k < c.steps.size(); ++k) {
+        SCOPED_TRACE(::testing::Message() << "step " << k);
+        // A pause of 0 ms has passed once a few milliseconds have; an hour never has.
+        QApplication::setKeyboardInputInterval(c.steps[k].afterPause ? 0 : 3600 * 1000);
+        if (c.steps[k].afterPause)
+            QThread::msleep(3);
+        list.keyboardSearch(c.steps[k].text);
+        qt.keyboardSearch(c.steps[k].text);
+        const int qtRow = qt.currentIndex().isValid() ? qt.currentIndex().row() : -1;
+        const int viewRow = list.currentIndex().isValid() ? list.currentIndex().row() : -1;
+        ASSERT_EQ(viewRow, qtRow);
+        ASSERT_EQ(list.ItemIndex(), qtRow);
+    }
+    EXPECT_EQ(list.ItemIndex(), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Searches, TypeAhead,
+    ::testing::Values(
+        TypeAheadCase{"NewSearchStartsBehindTheCurrentRow",
+                      {"apple", "avocado", "banana", "apricot"}, 0, {{"a", true}}, 1},
+        TypeAheadCase{"NoCurrentRowStartsAtTheTop",
+                      {"apple", "avocado"}, -1, {{"a", true}}, 0},
+        TypeAheadCase{"KeysWithinThePauseExtendTheText",
+                      {"bar", "bz", "apple", "baz"}, -1,
+                      {{"b", true}, {"a", false}, {"z", false}}, 3},
+        TypeAheadCase{"AKeyAfterThePauseStartsAgain",
+                      {"bar", "baz", "cat"}, -1, {{"b", true}, {"c", true}}, 2},
+        TypeAheadCase{"ARepeatedKeyStepsOn",
+                      {"a1", "b", "a2", "aa", "a3"}, -1,
+                      {{"a", true}, {"a", false}, {"a", false}, {"a", false}}, 3},
+        TypeAheadCase{"WrapsToTheTop", {"cat", "dog", "cow"}, 2, {{"c", true}}, 0},
+        TypeAheadCase{"NoMatchKeepsTheCurrentRow",
+                      {"cat", "dog"}, 1, {{"x", true}, {"d", false}}, 1},
+        TypeAheadCase{"TextLongerThanTheItems", {"ab", "abc"}, -1, {{"abcd", true}}, -1},
+        TypeAheadCase{"CaseFoldedCyrillicAndLatin",
+                      {QStringLiteral("ябълка"), QStringLiteral("ЯБЪЛКА"),
+                       QStringLiteral("ÿes"), QStringLiteral("Yes")},
+                      -1, {{QStringLiteral("ЯБ"), true}, {QStringLiteral("Ъ"), false},
+                           {QStringLiteral("Y"), true}}, 3},
+        // µ (micro sign, a byte of the code page) folds like the Greek letter mu.
+        TypeAheadCase{"FoldingReachesCharactersOutsideTheCodePage",
+                      {QStringLiteral("x"), QStringLiteral("µm")}, -1,
+                      {{QStringLiteral("Μ"), true}}, 1},
+        TypeAheadCase{"TextsKeptApart",
+                      {QStringLiteral("日本"), QStringLiteral("Ωmega"), QStringLiteral("😀x"),
+                       QStringLiteral("ωmega")},
+                      0, {{QStringLiteral("ω"), true}, {QStringLiteral("😀"), true}}, 2},
+        TypeAheadCase{"AnEmptyTextMatchesTheNextRow",
+                      {"a", "b", QString()}, 1, {{QString(), true}, {QString(), true}}, 0}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 // ---- The check list.
 
