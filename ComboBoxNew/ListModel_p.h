@@ -45,7 +45,7 @@ public:
 
     // The filter engine's moves, each in one update bracket: one reset when anything moved.
     template <class Pass>
-    void filterItems(const Pass &pass);
+    void filterItems(const Pass &pass, FilterKnown known = {});
     void restoreHidden();
     void showOnly(ObjectCounter &wanted);  // every hidden item back, then keep only wanted
     void dropHidden();                     // hidden items are forgotten, not given back
@@ -69,10 +69,10 @@ private:
 };
 
 template <class Pass>
-void ListModel::filterItems(const Pass &pass)
+void ListModel::filterItems(const Pass &pass, FilterKnown known)
 {
     beginUpdate();
-    if (m_store->filterMove(pass))
+    if (m_store->filterMove(pass, known))
         m_changed = true;
     endUpdate();
 }

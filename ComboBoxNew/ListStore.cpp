@@ -46,6 +46,7 @@ QString ListStore::text(const ListItem &item) const
 
 void ListStore::add(const QString &text, ItemObject object)
 {
+    ++m_generation;
     m_pending.push_back(makeItem(text, object));
 }
 
@@ -70,6 +71,7 @@ ListItem ListStore::makeItem(const QString &text, ItemObject object)
 
 void ListStore::assign(const ListBatchData &batch)
 {
+    ++m_generation;
     std::vector<ListItem>().swap(m_hidden);
     m_pending.clear();
     m_shown = batch.items;
@@ -164,6 +166,7 @@ void ListStore::insertPrepared(int pos)
 
 void ListStore::removeShown(int i)
 {
+    ++m_generation;
     flush();
     if (i < 0 || i >= static_cast<int>(m_shown.size()))
         return;
@@ -178,6 +181,7 @@ void ListStore::removeShown(int i)
 
 void ListStore::clearShown()
 {
+    ++m_generation;
     for (const ListItem &item : m_pending)
         release(item);
     m_pending.clear();
@@ -190,6 +194,7 @@ void ListStore::clearShown()
 
 void ListStore::clearHidden()
 {
+    ++m_generation;
     for (const ListItem &item : m_hidden)
         release(item);
     std::vector<ListItem>().swap(m_hidden);
@@ -235,6 +240,7 @@ void ListStore::setCheckedObjects(const ObjectCounter &wanted, bool hiddenToo)
 
 void ListStore::setSorted(bool on)
 {
+    ++m_generation;
     flush();
     if (on == m_sorted)
         return;
@@ -251,6 +257,7 @@ void ListStore::setSorted(bool on)
 
 bool ListStore::restore()
 {
+    ++m_generation;
     flush();
     if (m_hidden.empty())
         return false;
@@ -264,6 +271,7 @@ bool ListStore::restore()
 
 bool ListStore::keepOnly(ObjectCounter &wanted)
 {
+    ++m_generation;
     flush();
     const size_t count = m_shown.size();
     std::vector<unsigned char> keep(count);

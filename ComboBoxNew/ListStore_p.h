@@ -35,6 +35,12 @@ struct ListItem
 
 class ListModel;
 
+struct FilterKnown
+{
+    bool shownPass = false;
+    bool hiddenFail = false;
+};
+
 // What a list holds for a batch of texts, prepared once: the items in sort order with their
 // ranks, and their texts.
 struct ListBatchData
@@ -66,6 +72,8 @@ public:
     }
     const QString &fallbackText(const ListItem &item) const { return m_fallback[item.text]; }
     bool hasPending() const { return !m_pending.empty(); }
+    // Changes whenever items come into the lists, leave them or move between them.
+    quint64 generation() const { return m_generation; }
 
     // A batch of texts sorted and converted as a sorted list holds them.
     static ListBatchData prepare(const QStringList &texts);
@@ -98,9 +106,10 @@ private:
 
     // Hide step, then unhide step, with one test: items of the list that fail go to the front
     // of hidden; hidden items that pass come back as AddObject (last entry first) would place
-    // them. Returns whether anything moved.
+    // them. Returns whether anything moved. What the caller knows already is not tested again:
+    // with known.shownPass every shown item passes, with known.hiddenFail every hidden one fails.
     template <class Pass>
-    bool filterMove(const Pass &pass);
+    bool filterMove(const Pass &pass, FilterKnown known);
     bool restore();                      // every hidden item back, last entry first
     bool keepOnly(ObjectCounter &wanted);  // consumes one occurrence per item kept
 
@@ -120,6 +129,7 @@ private:
     std::string m_arena;
     std::vector<QString> m_fallback;
     size_t m_garbage = 0;
+    quint64 m_generation = 0;
     quint32 m_rankCount = 0;
     bool m_sorted = false;
     bool m_ranked = false;
@@ -127,18 +137,19 @@ private:
 };
 
 template <class Pass>
-bool ListStore::filterMove(const Pass &pass)
+bool ListStore::filterMove(const Pass &pass, FilterKnown known)
 {
     flush();
+    ++m_generation;
     const size_t shownCount = m_shown.size();
     const size_t hiddenCount = m_hidden.size();
     std::vector<unsigned char> passes(shownCount + hiddenCount);
     size_t keptCount = 0;
     size_t backCount = 0;
     for (size_t i = 0; i < shownCount; ++i)
-        keptCount += passes[i] = pass(m_shown[i]) ? 1 : 0;
+        keptCount += passes[i] = known.shownPass || pass(m_shown[i]) ? 1 : 0;
     for (size_t j = 0; j < hiddenCount; ++j)
-        backCount += passes[shownCount + j] = pass(m_hidden[j]) ? 1 : 0;
+        backCount += passes[shownCount + j] = !known.hiddenFail && pass(m_hidden[j]) ? 1 : 0;
     if (keptCount == shownCount && backCount == 0)
         return false;
 

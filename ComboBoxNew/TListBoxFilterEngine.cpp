@@ -135,7 +135,17 @@ void TListBoxFilterEngine::filter(const QString &text, bool contains)
         emit filtered(clock.nsecsElapsed());
         return;
     }
-    m_model->filterItems(TextTest(m_model->store(), upper, contains));
+    // A text that holds the last one (prefix: begins with it) lets fewer items through, so the
+    // hidden ones still fail; one that the last one holds lets more through, so the shown ones
+    // still pass. Either way a step of the full algorithm moves nothing and is not run.
+    const ListStore &s = m_model->store();
+    FilterKnown known;
+    if (m_last.valid && m_last.contains == contains && m_last.generation == s.generation()) {
+        known.hiddenFail = contains ? upper.contains(m_last.upper) : upper.startsWith(m_last.upper);
+        known.shownPass = contains ? m_last.upper.contains(upper) : m_last.upper.startsWith(upper);
+    }
+    m_model->filterItems(TextTest(s, upper, contains), known);
+    m_last = {upper, contains, true, m_model->store().generation()};
     m_listBox->setItemIndex(0);
     emit filtered(clock.nsecsElapsed());
 

@@ -73,6 +73,17 @@ private:
     QPointer<ListModel> m_model;
     QTimer m_timer;
     QString m_pendingText;
+
+    // The last filter, and the store's generation right after it: as long as that holds, its
+    // shown items all pass its test and its hidden items all fail it.
+    struct LastFilter
+    {
+        QString upper;
+        bool contains = false;
+        bool valid = false;
+        quint64 generation = 0;
+    };
+    LastFilter m_last;
 };
 
 } // namespace ComboBoxNew

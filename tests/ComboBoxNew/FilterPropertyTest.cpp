@@ -131,25 +131,34 @@ TEST_P(FilterProperty, RandomSequencesMatchTheItemByItemReference)
         addBatch(rnd.below(30));
         ASSERT_TRUE(sameState(list, *engine, ref, added));
 
-        for (int step = 0; step < 60; ++step) {
-            const int op = rnd.below(12);
-            SCOPED_TRACE(::testing::Message() << "step " << step << " op " << op);
-            switch (op) {
-            case 0:
-            case 1: {
-                const QString text = rnd.text(2);
+        // The text and kind of the last filter, so that typing can go on from it.
+        QString typed;
+        bool typedContains = false;
+        auto filter = [&](const QString &text, bool contains) {
+            if (contains) {
+                engine->FilterContains(text);
+                ref.filterContains(text);
+            } else {
                 engine->Mode = 1;
                 engine->FilterText(text);
                 ref.filterPrefix(text);
-                break;
             }
+            typed = text;
+            typedContains = contains;
+        };
+
+        for (int step = 0; step < 60; ++step) {
+            const int op = rnd.below(14);
+            SCOPED_TRACE(::testing::Message() << "step " << step << " op " << op);
+            switch (op) {
+            case 0:
+            case 1:
+                filter(rnd.text(2), false);
+                break;
             case 2:
-            case 3: {
-                const QString text = rnd.text(2);
-                engine->FilterContains(text);
-                ref.filterContains(text);
+            case 3:
+                filter(rnd.text(2), true);
                 break;
-            }
             case 4: {
                 engine->SeekText = ref.seekText = rnd.text(2);
                 engine->Mode = 0;
@@ -197,6 +206,19 @@ TEST_P(FilterProperty, RandomSequencesMatchTheItemByItemReference)
                 const QList<ItemObject> objects = rnd.objects(5);
                 list.setCheckedObjects(objects, TCheckListBox::Scope::ShownAndHidden);
                 ref.setCheckedObjects(objects);
+                break;
+            }
+            case 12:
+            case 13: {
+                // Typing on: one more character, Backspace, or the same text again, in the
+                // kind of the last filter.
+                QString text = typed;
+                const int key = rnd.below(5);
+                if (key < 3)
+                    text += rnd.text(1);
+                else if (key == 3)
+                    text.chop(1);
+                filter(text, typedContains);
                 break;
             }
             }
