@@ -15,6 +15,13 @@ const ListStore &ListModel::store() const
     return *m_store;
 }
 
+QModelIndex ListModel::index(int row, int column, const QModelIndex &parent) const
+{
+    if (row < 0 || row >= m_reportedRows || column != 0 || parent.isValid())
+        return {};
+    return createIndex(row, column);
+}
+
 int ListModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : m_reportedRows;

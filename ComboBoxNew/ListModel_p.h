@@ -18,6 +18,9 @@ class ListModel : public QAbstractListModel
 public:
     ListModel(bool checkable, QObject *parent);
 
+    // What QAbstractListModel::index gives, without its two virtual calls: the view lays out
+    // every row through it after each change of the rows.
+    QModelIndex index(int row, int column = 0, const QModelIndex &parent = {}) const override;
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
