@@ -6,8 +6,11 @@
 #include <ibclient/Exception.h>
 
 #include <cxxabi.h>
+#include <langinfo.h>
 
+#include <clocale>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <typeinfo>
@@ -50,8 +53,15 @@ void reportEscaped(RunUi &ui, const std::exception_ptr &error)
 
 } // namespace
 
+void useUtf8CharacterTypes()
+{
+    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0)
+        std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
 int runProcess(RunUi &ui, const std::function<void()> &run)
 {
+    useUtf8CharacterTypes();
     int exitCode = 0;
     std::vector<void (*)()> shutDowns;
     try {

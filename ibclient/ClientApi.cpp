@@ -4,11 +4,7 @@
 
 #include <QString>
 
-#include <clocale>
-#include <cstring>
-
 #include <dlfcn.h>
-#include <langinfo.h>
 
 namespace ibclient {
 
@@ -44,11 +40,6 @@ void load()
     }
     loadedTable = table;
     loaded = true;
-    // Database names go out as QString::toLocal8Bit(), which is UTF-8 in Qt 6 whatever the
-    // locale, and the client converts them from the C locale's charset. Without a UTF-8 locale
-    // in the environment (LANG unset leaves "C" in force) every non-ASCII path would fail.
-    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0)
-        std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
 } // namespace

@@ -70,8 +70,13 @@ QByteArray Database::parameterBlock(const QStringList &params)
         const char item = itemFor(name);
         if (!item)
             throw Exception(QStringLiteral("Unknown connection parameter: %1").arg(name));
-        const QByteArray value = Win1251::encode(equals < 0 ? QString() : line.mid(equals + 1),
-                                                 QStringLiteral("Connection parameter %1").arg(name));
+        const QString text = equals < 0 ? QString() : line.mid(equals + 1);
+        // Refused when the connection's character set could not carry it, whatever form it travels in.
+        QByteArray value = Win1251::encode(text, QStringLiteral("Connection parameter %1").arg(name));
+        // The client reads the user name and the password in the process's character set (as it
+        // reads the database name), not in lc_ctype, which governs the connection's data.
+        if (item == isc_dpb_user_name || item == isc_dpb_password)
+            value = text.toLocal8Bit();
         if (value.size() > 255)
             throw Exception(QStringLiteral("Connection parameter %1 is too long").arg(name));
         block += item;
@@ -95,6 +100,18 @@ void Database::attach()
                                              short(block.size()), block.constData());
     DatabaseError::check(status);
     m_handle = handle;
+}
+
+void Database::drop()
+{
+    if (!Connected())
+        throw Exception(QStringLiteral("Database not open"));
+    for (Query *query : std::as_const(m_queries))
+        query->dropStatementQuietly();
+    ISC_STATUS_ARRAY status;
+    ClientApi::current().isc_drop_database(status, &m_handle);
+    DatabaseError::check(status);
+    m_handle = 0;
 }
 
 void Database::detach()

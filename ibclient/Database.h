@@ -14,7 +14,9 @@ class Transaction;
 // One attachment to a database. Parameters are the lines of Params(), name=value:
 // USER_NAME, PASSWORD and LC_CTYPE (names in any letter case) become the parameter block
 // items user_name, password and lc_ctype in the order of the lines, each value at most 255
-// bytes in WIN1251. Any other line is an error at attachment.
+// bytes. User name and password go in the process's local 8-bit form (UTF-8), which the client
+// reads them in, and must also be text WIN1251 can carry; lc_ctype goes as it is. Any other line
+// is an error at attachment.
 class Database {
 public:
     // Loads the client library the first time (once per process); throws ClientLibraryError
@@ -50,11 +52,16 @@ public:
     // unknown line or a value longer than 255 bytes.
     static QByteArray parameterBlock(const QStringList &params);
 
-    isc_db_handle *handle() { return &m_handle; }
+    // Drops the attached database file on the server; the attachment ends with it. On failure
+    // the database stays attached.
+    void drop();
 
 private:
+    // The handle stays inside the layer: only its owner detaches or drops it.
     friend class Transaction;
     friend class Query;
+
+    isc_db_handle *handle() { return &m_handle; }
 
     void attach();
     void detach();

@@ -14,6 +14,18 @@ bool isNamePart(QChar c)
     return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
 }
 
+// The delimiter that closes a q-string opened with open.
+QChar closingOf(QChar open)
+{
+    switch (open.unicode()) {
+    case '(': return QLatin1Char(')');
+    case '[': return QLatin1Char(']');
+    case '{': return QLatin1Char('}');
+    case '<': return QLatin1Char('>');
+    default: return open;
+    }
+}
+
 } // namespace
 
 ParsedSql::ParsedSql(const QString &sql)
@@ -24,7 +36,16 @@ ParsedSql::ParsedSql(const QString &sql)
     while (i < n) {
         const QChar c = sql[i];
         const QChar next = i + 1 < n ? sql[i + 1] : QChar();
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+        const bool startsToken = i == 0 || !isNamePart(sql[i - 1]);
+        if ((c == QLatin1Char('q') || c == QLatin1Char('Q')) && next == QLatin1Char('\'') && startsToken && i + 2 < n) {
+            // q'<open>...<close>': quotes inside are literal; it ends at the closing delimiter
+            // followed by a quote.
+            const QString close = QString(closingOf(sql[i + 2])) + QLatin1Char('\'');
+            qsizetype end = sql.indexOf(close, i + 3);
+            end = end < 0 ? n : end + 2;
+            m_text += QStringView(sql).mid(i, end - i);
+            i = end;
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
             // A doubled quote inside is an escaped quote: the scan just reopens the string.
             qsizetype end = sql.indexOf(c, i + 1);
             end = end < 0 ? n : end + 1;

@@ -6,7 +6,8 @@
 namespace ibclient {
 
 // SQL text with its :name parameters found and replaced by ?, as the server expects.
-// Parameters inside quoted strings, quoted identifiers and comments are left alone.
+// Parameters inside quoted strings (q'(...)' strings included), quoted identifiers and
+// comments are left alone.
 class ParsedSql {
 public:
     explicit ParsedSql(const QString &sql = QString());

@@ -35,11 +35,12 @@ public:
 
     bool Active() const { return m_handle != 0; }
 
-    isc_tr_handle *handle() { return &m_handle; }
-
 private:
+    // The handle stays inside the layer: only its owner commits, rolls back or frees it.
     friend class Database;
     friend class Query;
+
+    isc_tr_handle *handle() { return &m_handle; }
 
     void requireActive() const;
     void closeResults();

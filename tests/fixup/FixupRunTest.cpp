@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <langinfo.h>
+
+#include <clocale>
+
 using fixup::ConnectionString;
 
 namespace {
@@ -111,4 +115,16 @@ TEST(ProcessFrame, UnitsStartBeforeTheRunAndShutDownAfterItOnEveryPath)
         EXPECT_TRUE(ComboBoxNew::CheckListDropForm.isNull());
         EXPECT_TRUE(ComboBoxNew::DropCheckListBox.isNull());
     }
+}
+
+TEST(ProcessFrame, PutsAUtf8CharacterTypeInForceBeforeTheRun)
+{
+    // Given the environment's plain "C", as with LANG unset.
+    const std::string before = std::setlocale(LC_CTYPE, nullptr);
+    ASSERT_NE(std::setlocale(LC_CTYPE, "C"), nullptr);
+    FakeRunUi ui;
+    std::string codeset;
+    fixup::runProcess(ui, [&] { codeset = nl_langinfo(CODESET); });
+    std::setlocale(LC_CTYPE, before.c_str());
+    EXPECT_EQ(codeset, "UTF-8");
 }

@@ -54,6 +54,13 @@ const QStringList allColumns = {QStringLiteral("USER_ID"), QStringLiteral("USER_
                                 QStringLiteral("USER_DOMAINSID")};
 const QStringList droppedColumns = {QStringLiteral("USER_ID"), QStringLiteral("USER_NAME")};
 
+// Fixtures with Cyrillic names are made before the run's own start-up step.
+class Utf8CharacterTypes : public testing::Environment {
+public:
+    void SetUp() override { fixup::useUtf8CharacterTypes(); }
+};
+const testing::Environment *const utf8 = testing::AddGlobalTestEnvironment(new Utf8CharacterTypes);
+
 struct Outcome {
     int exitCode = -1;
     FakeRunUi ui;
@@ -151,7 +158,7 @@ TEST_F(RepairRun, SendsTheScriptExactlyAsWritten)
                   QStringLiteral("ALTER TABLE USERS DROP USER_DOMAINNAME, DROP USER_DOMAINUSER, DROP USER_DOMAINSID"),
               }));
     // Version 1, then user name, password and character set, nothing else.
-    const QByteArray password = FirebirdServer::instance().sysdbaPassword().toLatin1();
+    const QByteArray password = FirebirdServer::instance().sysdbaPassword().toUtf8();
     const QByteArray expected = QByteArray("\x01", 1) + "\x1c\x06sysdba" + char(29)
                                 + char(password.size()) + password + char(48) + "\x07WIN1251";
     EXPECT_EQ(calls.lastParameterBlock(), expected);

@@ -4,6 +4,7 @@
 
 #include <ibclient/Database.h>
 #include <ibclient/DatabaseError.h>
+#include <ibclient/Transaction.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -45,7 +46,10 @@ TEST(ParameterBlock, HoldsTheLinesInTheirOrderAfterTheVersionByte)
          bytes({1}) + item(48, "WIN1251") + item(29, "p") + item(28, "sysdba")},
         {"valueKeepsSpacesAndEquals", {"PASSWORD= a=b; c "}, bytes({1}) + item(29, " a=b; c ")},
         {"emptyValue", {"PASSWORD="}, bytes({1, 29, 0})},
-        {"cyrillicIsWin1251", {"PASSWORD=пар"}, bytes({1}) + item(29, "\xef\xe0\xf0")},
+        // The client reads user name and password in the process's character set, UTF-8.
+        {"cyrillicPasswordInTheProcessCharset", {"PASSWORD=пар"}, bytes({1}) + item(29, "\xd0\xbf\xd0\xb0\xd1\x80")},
+        {"cyrillicUserNameInTheProcessCharset", {"USER_NAME=Иван"},
+         bytes({1}) + item(28, "\xd0\x98\xd0\xb2\xd0\xb0\xd0\xbd")},
         {"longestValue", {"PASSWORD=" + QString(255, QLatin1Char('x'))},
          bytes({1}) + item(29, QByteArray(255, 'x'))},
         {"noLines", {}, bytes({1})},
@@ -62,16 +66,20 @@ TEST(ParameterBlock, RefusesWhatItCannotSendFaithfully)
         const char *name;
         QStringList lines;
         bool refused;
+        qsizetype size = 0; // of the block, when accepted
     };
     const Case cases[] = {
         // One length byte: a longer value is refused, never truncated.
         {"256Bytes", {"PASSWORD=" + QString(256, QLatin1Char('x'))}, true},
-        // The limit counts WIN1251 bytes: one per Cyrillic letter.
-        {"255CyrillicLetters", {"PASSWORD=" + QString(255, QChar(0x0431))}, false},
+        // The limit counts the bytes sent: two per Cyrillic letter in UTF-8.
+        {"127CyrillicLetters", {"PASSWORD=" + QString(127, QChar(0x0431))}, false, 1 + 2 + 254},
+        {"128CyrillicLetters", {"PASSWORD=" + QString(128, QChar(0x0431))}, true},
         {"unknownName", {"USER_NAME=sysdba", "ROLE_NAME=admin"}, true},
         {"noEquals", {"sysdba"}, true},
-        // No substitute is ever sent in place of a character WIN1251 lacks.
+        // No substitute is ever sent in place of a character WIN1251 lacks, nor is such a
+        // password sent in UTF-8, which could carry it.
         {"outsideWin1251", {"PASSWORD=пароль\u00e4\U0001F600"}, true},
+        {"userNameOutsideWin1251", {"USER_NAME=J\u00f6rg"}, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -80,12 +88,13 @@ TEST(ParameterBlock, RefusesWhatItCannotSendFaithfully)
                 ibclient::Database::parameterBlock(c.lines);
                 ADD_FAILURE() << "accepted";
             } catch (const ibclient::Exception &e) {
-                EXPECT_FALSE(e.message().contains(QStringLiteral("xxx")) || e.message().contains(QStringLiteral("пароль")))
+                EXPECT_FALSE(e.message().contains(QStringLiteral("xxx")) || e.message().contains(QStringLiteral("пароль"))
+                             || e.message().contains(QStringLiteral("бб")))
                     << "a value reached the message";
             }
         }
         else
-            EXPECT_EQ(ibclient::Database::parameterBlock(c.lines).size(), 1 + 2 + 255);
+            EXPECT_EQ(ibclient::Database::parameterBlock(c.lines).size(), c.size);
     }
 }
 
@@ -110,7 +119,7 @@ TEST_F(DatabaseTest, AttachSendsExactlyTheParameterBlockAndDetachesOnRelease)
         attach(database, fixture.connectionString(), server.sysdbaParams());
         EXPECT_TRUE(database.Connected());
         EXPECT_EQ(recorder.lastParameterBlock(),
-                  bytes({1}) + item(28, "sysdba") + item(29, server.sysdbaPassword().toLatin1()) + item(48, "WIN1251"));
+                  bytes({1}) + item(28, "sysdba") + item(29, server.sysdbaPassword().toUtf8()) + item(48, "WIN1251"));
     }
     EXPECT_EQ(recorder.count("isc_attach_database"), 1);
     EXPECT_EQ(recorder.count("isc_detach_database"), 1);
@@ -218,6 +227,20 @@ TEST_F(DatabaseTest, NameCannotChangeWhileAttachedButTheSameNameIsAccepted)
     EXPECT_NO_THROW(database.setDatabaseName(fixture.connectionString()));
     EXPECT_THROW(database.setDatabaseName(fixture.connectionString() + "x"), ibclient::Exception);
     EXPECT_EQ(database.DatabaseName(), fixture.connectionString());
+}
+
+} // namespace
+
+namespace {
+
+template <class T>
+concept HandsOutItsHandle = requires(T &component) { component.handle(); };
+
+// Only the layer detaches, drops, commits or frees what its components own.
+TEST(Layer, KeepsTheClientHandlesToItself)
+{
+    EXPECT_FALSE(HandsOutItsHandle<ibclient::Database>);
+    EXPECT_FALSE(HandsOutItsHandle<ibclient::Transaction>);
 }
 
 } // namespace

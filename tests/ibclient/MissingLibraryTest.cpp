@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <langinfo.h>
+
+#include <clocale>
+#include <string>
+
 namespace {
 
 TEST(MissingLibrary, DatabaseCreationFailsWithTheInstallMessageAndLoadingCanBeRetried)
@@ -21,10 +26,14 @@ TEST(MissingLibrary, DatabaseCreationFailsWithTheInstallMessageAndLoadingCanBeRe
     }
     EXPECT_FALSE(ibclient::ClientApi::isLoaded());
 
-    // A later creation tries again; once loaded, the library stays.
+    // A later creation tries again; once loaded, the library stays. Loading it leaves the
+    // process's character type alone: that is the process frame's start-up step.
+    ASSERT_NE(std::setlocale(LC_CTYPE, "C"), nullptr);
+    const std::string codeset = nl_langinfo(CODESET);
     ASSERT_TRUE(ibclient::ClientApi::setLibraryName(QByteArray()));
     EXPECT_NO_THROW(ibclient::Database());
     EXPECT_TRUE(ibclient::ClientApi::isLoaded());
+    EXPECT_EQ(nl_langinfo(CODESET), codeset);
     EXPECT_FALSE(ibclient::ClientApi::setLibraryName("libfbclient-not-installed.so.2"));
     EXPECT_NO_THROW(ibclient::Database());
 }

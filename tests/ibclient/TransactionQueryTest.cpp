@@ -154,15 +154,23 @@ TEST(Transactions, CommitRetainingKeepsTheHandleAndRollbackUndoesOnlyWhatFollowe
     TestDatabase fixture;
     {
         Session s(fixture);
-        const isc_tr_handle handle = *s.transaction->handle();
+        ClientCallRecorder recorder;
         s.exec(QStringLiteral("insert into SELFUPDATES (SU_ID, SU_NAME) values (1, 'kept')"));
         s.transaction->CommitRetaining();
         EXPECT_TRUE(s.transaction->Active());
-        EXPECT_EQ(*s.transaction->handle(), handle);
         // Another attachment sees the work of the commit point while the transaction runs.
         EXPECT_EQ(fixture.rows(QStringLiteral("select SU_NAME from SELFUPDATES")), QStringList{"kept"});
 
         s.exec(QStringLiteral("insert into SELFUPDATES (SU_ID, SU_NAME) values (2, 'undone')"));
+        // The work before and after the commit point went through the one handle.
+        QList<isc_tr_handle> handles;
+        for (const ClientCallRecorder::Call &call : recorder.calls())
+            if (call.name == "isc_dsql_execute" || call.name == "isc_commit_retaining")
+                handles << call.transaction;
+        ASSERT_EQ(handles.size(), 3);
+        EXPECT_NE(handles[0], isc_tr_handle(0));
+        EXPECT_EQ(handles, QList<isc_tr_handle>(3, handles[0]));
+        EXPECT_EQ(recorder.count("isc_start_multiple"), 0);
         s.transaction->Rollback();
         EXPECT_FALSE(s.transaction->Active());
     }

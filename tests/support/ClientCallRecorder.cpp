@@ -32,9 +32,10 @@ const char *injectedText(const QString &name)
 // Gives the wrappers below access to the active recorder's private bookkeeping.
 struct RecorderAccess {
     // True when the call must fail; then status holds the injected error.
-    static bool before(const char *name, ISC_STATUS *status, const QString &detail = QString())
+    static bool before(const char *name, ISC_STATUS *status, const QString &detail = QString(),
+                       const isc_tr_handle *transaction = nullptr)
     {
-        return active && active->record(QString::fromLatin1(name), detail, status);
+        return active && active->record(QString::fromLatin1(name), detail, status, transaction ? *transaction : 0);
     }
     static bool succeeded(const ISC_STATUS *status) { return !ibclient::DatabaseError::isError(status); }
     static void attached(const char *block, short length, const ISC_STATUS *status)
@@ -70,13 +71,22 @@ ibclient::ClientApi wrappingTable()
         return real().name(status, args...);                                      \
     };
     RECORD_PLAIN(isc_create_database)
-    RECORD_PLAIN(isc_commit_retaining)
     RECORD_PLAIN(isc_dsql_describe)
     RECORD_PLAIN(isc_dsql_describe_bind)
-    RECORD_PLAIN(isc_dsql_execute)
     RECORD_PLAIN(isc_dsql_execute_immediate)
     RECORD_PLAIN(isc_dsql_fetch)
 #undef RECORD_PLAIN
+
+    // Calls that take a running transaction: which one is noted.
+#define RECORD_WITH_TRANSACTION(name)                                                         \
+    table.name = [](ISC_STATUS *status, isc_tr_handle *transaction, auto... args) -> ISC_STATUS { \
+        if (A::before(#name, status, QString(), transaction))                                 \
+            return status[1];                                                                 \
+        return real().name(status, transaction, args...);                                     \
+    };
+    RECORD_WITH_TRANSACTION(isc_commit_retaining)
+    RECORD_WITH_TRANSACTION(isc_dsql_execute)
+#undef RECORD_WITH_TRANSACTION
 
     // Calls that end a handle or start one: the live counts follow the real outcome.
 #define RECORD_COUNTED(name, counter, delta)                                      \
@@ -110,7 +120,7 @@ ibclient::ClientApi wrappingTable()
                                 unsigned short length, const ISC_SCHAR *sql, unsigned short dialect,
                                 XSQLDA *out) -> ISC_STATUS {
         const QByteArray bytes = length ? QByteArray(sql, length) : QByteArray(sql);
-        if (A::before("isc_dsql_prepare", status, ibclient::Win1251::decode(bytes)))
+        if (A::before("isc_dsql_prepare", status, ibclient::Win1251::decode(bytes), transaction))
             return status[1];
         return real().isc_dsql_prepare(status, transaction, statement, length, sql, dialect, out);
     };
@@ -181,9 +191,10 @@ QStringList ClientCallRecorder::preparedSql() const
     return sql;
 }
 
-bool ClientCallRecorder::record(const QString &name, const QString &detail, ISC_STATUS *status)
+bool ClientCallRecorder::record(const QString &name, const QString &detail, ISC_STATUS *status,
+                                isc_tr_handle transaction)
 {
-    m_calls.append({name, detail, false});
+    m_calls.append({name, detail, false, transaction});
     const int n = count(name);
     const bool fail = std::any_of(m_failures.begin(), m_failures.end(),
                                   [&](const Failure &f) { return f.name == name && f.occurrence == n; });

@@ -22,6 +22,8 @@ public:
         QString name;   // "isc_attach_database", ...
         QString detail; // prepare: the SQL text; attach: the database name; free: "close"/"drop"
         bool failed = false;
+        // prepare, execute, commit-retaining: the transaction handle the call was given
+        isc_tr_handle transaction = 0;
     };
 
     ClientCallRecorder();
@@ -57,7 +59,7 @@ private:
     };
     friend struct RecorderAccess;
 
-    bool record(const QString &name, const QString &detail, ISC_STATUS *status);
+    bool record(const QString &name, const QString &detail, ISC_STATUS *status, isc_tr_handle transaction);
 
     QList<Call> m_calls;
     QList<Failure> m_failures;

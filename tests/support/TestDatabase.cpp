@@ -165,12 +165,11 @@ bool TestDatabase::dropFile(const QString &path)
         database.setDatabaseName(FirebirdServer::instance().connectionString(path));
         database.Params() = FirebirdServer::instance().sysdbaParams();
         database.setConnected(true);
-        ISC_STATUS_ARRAY status;
-        ibclient::ClientApi::library().isc_drop_database(status, database.handle());
-        if (ibclient::DatabaseError::isError(status))
+        try {
+            database.drop();
+        } catch (const ibclient::DatabaseError &) {
             return QFile::remove(path); // still attached elsewhere, e.g. after an injected detach failure
-        // The drop released the attachment; the handle must not be detached again.
-        *database.handle() = 0;
+        }
         return true;
     } catch (const std::exception &) {
         return false;
