@@ -49,6 +49,23 @@ QList<ItemObject> objects(FuzzedDataProvider &input, int maxCount)
     std::abort();
 }
 
+// FIXUP_FUZZ_TRACE=1 writes the operations out, to turn a failing input into a test case.
+const bool tracing = qEnvironmentVariableIsSet("FIXUP_FUZZ_TRACE");
+
+void trace(const QString &operation)
+{
+    if (tracing)
+        std::fprintf(stderr, "  %s\n", qPrintable(operation));
+}
+
+QString listed(const QList<ItemObject> &objects)
+{
+    QStringList parts;
+    for (const ItemObject object : objects)
+        parts << QString::number(object);
+    return QLatin1Char('{') + parts.join(QStringLiteral(", ")) + QLatin1Char('}');
+}
+
 using Bag = std::vector<std::pair<QString, ItemObject>>;
 
 void check(const TCheckListBox &list, const TListBoxFilterEngine &engine, const ReferenceList &ref, Bag added)
@@ -91,6 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     FuzzedDataProvider input(data, size);
     const bool sorted = input.ConsumeBool();
+    trace(sorted ? QStringLiteral("sorted") : QStringLiteral("unsorted"));
     TCheckListBox list;
     list.setSorted(sorted);
     QAbstractItemModelTester tester(list.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
@@ -100,23 +118,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     auto addItem = [&] {
         const RefItem item{text(input, 4), input.ConsumeIntegralInRange<ItemObject>(0, 9), false};
+        trace(QStringLiteral("AddObject(\"%1\", %2)").arg(item.text).arg(item.object));
         list.Items().AddObject(item.text, item.object);
         ref.addObject(item);
         added.emplace_back(item.text, item.object);
     };
     // Nested brackets, with selections and deletions inside.
     auto batch = [&](int n) {
+        trace(QStringLiteral("BeginUpdate x2"));
         list.Items().BeginUpdate();
         list.Items().BeginUpdate();
         for (int k = 0; k < n; ++k) {
             if (input.ConsumeIntegralInRange(0, 7) == 0) {
                 const int i = input.ConsumeIntegralInRange(-1, ref.count());
+                trace(QStringLiteral("setItemIndex(%1)").arg(i));
                 list.setItemIndex(i);
                 ref.setItemIndex(i);
             } else {
                 addItem();
             }
         }
+        trace(QStringLiteral("EndUpdate x2"));
         list.Items().EndUpdate();
         list.Items().EndUpdate();
     };
@@ -127,6 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         switch (input.ConsumeIntegralInRange(0, 11)) {
         case 0: {
             const QString t = text(input, 2);
+            trace(QStringLiteral("Mode = 1; FilterText(\"%1\")").arg(t));
             engine->Mode = 1;
             engine->FilterText(t);
             ref.filterPrefix(t);
@@ -134,18 +157,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
         case 1: {
             const QString t = text(input, 2);
+            trace(QStringLiteral("FilterPrefix(\"%1\")").arg(t));
             engine->FilterPrefix(t);
             ref.filterPrefix(t);
             break;
         }
         case 2: {
             const QString t = text(input, 2);
+            trace(QStringLiteral("FilterContains(\"%1\")").arg(t));
             engine->FilterContains(t);
             ref.filterContains(t);
             break;
         }
         case 3:
             engine->SeekText = ref.seekText = text(input, 2);
+            trace(QStringLiteral("SeekText = \"%1\"; Mode = 0; FilterText").arg(ref.seekText));
             engine->Mode = 0;
             engine->FilterText(QStringLiteral("ignored"));
             ref.seekFirstLetter();
@@ -153,6 +179,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         case 4: {
             QList<ItemObject> shown = objects(input, 6);
             QList<ItemObject> refShown = shown;
+            trace(QStringLiteral("ShowOnly(%1)").arg(listed(shown)));
             engine->ShowOnly(shown);
             ref.showOnly(refShown);
             if (shown != refShown)
@@ -162,12 +189,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         case 5:
             if (ref.count() > 0) {
                 const int i = input.ConsumeIntegralInRange(0, ref.count() - 1);
+                trace(QStringLiteral("setChecked(%1, %2)").arg(i).arg(!list.Checked(i)));
                 list.setChecked(i, !list.Checked(i));
                 ref.items[size_t(i)].checked = !ref.items[size_t(i)].checked;
             }
             break;
         case 6: {
             const int i = input.ConsumeIntegralInRange(-1, ref.count());
+            trace(QStringLiteral("setItemIndex(%1)").arg(i));
             list.setItemIndex(i);
             ref.setItemIndex(i);
             break;
@@ -183,12 +212,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 const int i = input.ConsumeIntegralInRange(0, ref.count() - 1);
                 added.erase(std::find(added.begin(), added.end(),
                                       std::make_pair(ref.items[size_t(i)].text, ref.items[size_t(i)].object)));
+                trace(QStringLiteral("Delete(%1)").arg(i));
                 list.Items().Delete(i);
                 ref.deleteItem(i);
             }
             break;
         case 10: {
             const QList<ItemObject> marked = objects(input, 5);
+            trace(QStringLiteral("setCheckedObjects(%1, ShownAndHidden)").arg(listed(marked)));
             list.setCheckedObjects(marked, TCheckListBox::Scope::ShownAndHidden);
             ref.setCheckedObjects(marked);
             break;
@@ -197,6 +228,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             // ShowOnly inside a bracket: the selection it makes must reach the view at the end.
             QList<ItemObject> shown = objects(input, 3);
             QList<ItemObject> refShown = shown;
+            trace(QStringLiteral("BeginUpdate; ShowOnly(%1); EndUpdate").arg(listed(shown)));
             list.Items().BeginUpdate();
             engine->ShowOnly(shown);
             list.Items().EndUpdate();
