@@ -1,8 +1,10 @@
 #include "ComboBoxNew/ComboBoxNew.h"
 
+#include "ComboBoxNew/TComboBoxNew.h"
 #include "ComboBoxNew/TGlobalWindow.h"
 #include "ComboBoxNew/THintListBox.h"
 #include "ComboBoxNew/THookedForm.h"
+#include "ComboBoxNew/TListBoxFilterEngine.h"
 
 #include <QAction>
 #include <QMenu>
@@ -41,7 +43,31 @@ void placeOnForm(TListBox *list, THookedForm *form)
     auto *layout = new QVBoxLayout(form);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    // The combo sizes the form to the rows it shows, also below the list's own minimum.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
     layout->addWidget(list);
+    // An item too wide for the list shows whole in its hint, not behind a scroll bar.
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+// What the lists and the forms report reaches the combo whose list is down at that moment.
+// Direct connections: the combo closes inside the report, as if called from there.
+template <class List>
+void connectToActiveCombo(List *list, THookedForm *form)
+{
+    QObject::connect(list, &List::cancelled, list, [] {
+        if (TComboBoxNew *combo = ActiveCombo)
+            combo->CloseUp(false);
+    }, Qt::DirectConnection);
+    QObject::connect(list->FilterEngine(), &TListBoxFilterEngine::emptied, list, [] {
+        TComboBoxNew *combo = ActiveCombo;
+        if (combo && combo->FreeText())
+            combo->CloseUp(true);
+    }, Qt::DirectConnection);
+    QObject::connect(form, &THookedForm::activationLost, form, [] {
+        if (TComboBoxNew *combo = ActiveCombo)
+            combo->CloseUp(combo->MultiChoice());
+    }, Qt::DirectConnection);
 }
 
 } // namespace
@@ -54,6 +80,7 @@ void CreateDropDownForms()
     DropListBox->setSorted(true);
     DropListBox->OnKeyPress = &TGlobalWindow::ListKeyPress;
     DropListBox->OnMouseUp = &TGlobalWindow::ListMouseUp;
+    connectToActiveCombo(DropListBox.data(), ListDropForm.data());
 
     CheckListDropForm = makeHostForm();
     DropCheckListBox = new THintCheckListBox(CheckListDropForm);
@@ -63,6 +90,7 @@ void CreateDropDownForms()
     QObject::connect(DropCheckListBox, &TCheckListBox::clickCheck, DropCheckListBox,
                      [] { TGlobalWindow::ListClickCheck(DropCheckListBox); });
     DropCheckListBox->OnMouseUp = &TGlobalWindow::ListMouseUp;
+    connectToActiveCombo(DropCheckListBox.data(), CheckListDropForm.data());
 
     CheckListPopup = new QMenu(CheckListDropForm);
     for (int command = 1; command <= int(CheckListCaptions.size()); ++command) {

@@ -1,13 +1,15 @@
 #include "ComboBoxNew/ListModel_p.h"
 
+#include <utility>
+
 namespace ComboBoxNew {
 
 ListModel::ListModel(bool checkable, QObject *parent)
-    : QAbstractListModel(parent), m_store(std::make_shared<ListStore>()), m_checkable(checkable)
+    : QAbstractListModel(parent), m_store(std::make_unique<ListStore>()), m_checkable(checkable)
 {
 }
 
-ListStore &ListModel::store() const
+const ListStore &ListModel::store() const
 {
     m_store->flush();
     return *m_store;
@@ -20,9 +22,9 @@ int ListModel::rowCount(const QModelIndex &parent) const
 
 QVariant ListModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= static_cast<int>(m_store->shown.size()))
+    if (!index.isValid() || index.row() >= static_cast<int>(m_store->shown().size()))
         return {};
-    const ListItem &item = m_store->shown[index.row()];
+    const ListItem &item = m_store->shown()[index.row()];
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
@@ -50,10 +52,10 @@ Qt::ItemFlags ListModel::flags(const QModelIndex &index) const
 bool ListModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
     if (!m_checkable || role != Qt::CheckStateRole || !index.isValid()
-        || index.row() >= static_cast<int>(store().shown.size()))
+        || index.row() >= static_cast<int>(store().shown().size()))
         return false;
     const bool on = value.toInt() != Qt::Unchecked;
-    m_store->shown[index.row()].setChecked(on);
+    m_store->setChecked(index.row(), on);
     emit dataChanged(index, index, {Qt::CheckStateRole});
     emit userChecked(index.row());
     return true;
@@ -71,12 +73,17 @@ void ListModel::endUpdate()
     if (--m_depth > 0)
         return;
     m_store->flush();
-    if (!m_changed && m_reportedRows == static_cast<int>(m_store->shown.size()))
+    const bool selectionWritten = std::exchange(m_selectionWritten, false);
+    if (!m_changed && m_reportedRows == static_cast<int>(m_store->shown().size())) {
+        // No row changed, but the view must still show a selection written inside.
+        if (selectionWritten)
+            emit refreshed();
         return;
+    }
     m_changed = false;
     m_notifying = true;
     beginResetModel();
-    m_reportedRows = static_cast<int>(m_store->shown.size());
+    m_reportedRows = static_cast<int>(m_store->shown().size());
     endResetModel();
     notified();
 }
@@ -92,25 +99,32 @@ void ListModel::addObject(const QString &text, ItemObject object)
     m_notifying = true;
     beginInsertRows({}, row, row);
     m_store->insertPrepared(row);
-    m_reportedRows = static_cast<int>(m_store->shown.size());
+    m_reportedRows = static_cast<int>(m_store->shown().size());
     endInsertRows();
     notified();
 }
 
+void ListModel::assign(const QStringList &texts, const TListSortOrder *order)
+{
+    beginUpdate();
+    m_store->assign(texts, order);
+    m_changed = true;
+    endUpdate();
+}
+
 void ListModel::removeRow(int i)
 {
-    ListStore &s = store();
-    if (i < 0 || i >= static_cast<int>(s.shown.size()))
+    if (i < 0 || i >= static_cast<int>(store().shown().size()))
         return;
     if (m_depth > 0) {
-        s.removeShown(i);
+        m_store->removeShown(i);
         m_changed = true;
         return;
     }
     m_notifying = true;
     beginRemoveRows({}, i, i);
-    s.removeShown(i);
-    m_reportedRows = static_cast<int>(s.shown.size());
+    m_store->removeShown(i);
+    m_reportedRows = static_cast<int>(m_store->shown().size());
     endRemoveRows();
     notified();
 }
@@ -133,24 +147,55 @@ void ListModel::setSorted(bool sorted)
     endUpdate();
 }
 
+void ListModel::setCurrent(int index)
+{
+    store();
+    m_store->setCurrent(index);
+    if (m_depth > 0)
+        m_selectionWritten = true;
+}
+
 void ListModel::setChecked(int i, bool checked)
 {
-    ListStore &s = store();
-    if (!m_checkable || i < 0 || i >= static_cast<int>(s.shown.size()))
+    if (!m_checkable || i < 0 || i >= static_cast<int>(store().shown().size()))
         return;
-    s.shown[i].setChecked(checked);
+    m_store->setChecked(i, checked);
     if (m_depth > 0)
         m_changed = true;
     else
         emit dataChanged(index(i), index(i), {Qt::CheckStateRole});
 }
 
-void ListModel::checkedChanged()
+void ListModel::setCheckedObjects(const ObjectCounter &wanted, bool hiddenToo)
 {
+    store();
+    m_store->setCheckedObjects(wanted, hiddenToo);
     if (m_depth > 0)
         m_changed = true;
     else if (m_reportedRows > 0)
         emit dataChanged(index(0), index(m_reportedRows - 1), {Qt::CheckStateRole});
+}
+
+void ListModel::restoreHidden()
+{
+    beginUpdate();
+    if (m_store->restore())
+        m_changed = true;
+    endUpdate();
+}
+
+void ListModel::showOnly(ObjectCounter &wanted)
+{
+    beginUpdate();
+    const bool restored = m_store->restore();
+    if (m_store->keepOnly(wanted) || restored)
+        m_changed = true;
+    endUpdate();
+}
+
+void ListModel::dropHidden()
+{
+    m_store->clearHidden();
 }
 
 void ListModel::notified()

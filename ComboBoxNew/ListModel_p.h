@@ -23,10 +23,8 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role) override;
 
-    // Shared with the filter engine, which may be destroyed after the list box.
-    const std::shared_ptr<ListStore> &sharedStore() const { return m_store; }
-    // The store with every pending item placed.
-    ListStore &store() const;
+    // The store with every pending item placed. Only the operations below write it.
+    const ListStore &store() const;
 
     bool checkable() const { return m_checkable; }
     bool notifying() const { return m_notifying; }
@@ -34,29 +32,49 @@ public:
 
     void beginUpdate();
     void endUpdate();
-    void markChanged() { m_changed = true; }  // inside an update: reset at its end
 
     void addObject(const QString &text, ItemObject object);
+    void assign(const QStringList &texts, const TListSortOrder *order);
     void removeRow(int i);
     void clear();
     void setSorted(bool sorted);
+    void setCurrent(int index);
     void setChecked(int i, bool checked);
-    void checkedChanged();  // many marks changed at once
+    // Checks exactly the items whose object wanted holds; with hiddenToo also the hidden ones.
+    void setCheckedObjects(const ObjectCounter &wanted, bool hiddenToo);
+
+    // The filter engine's moves, each in one update bracket: one reset when anything moved.
+    template <class Pass>
+    void filterItems(const Pass &pass);
+    void restoreHidden();
+    void showOnly(ObjectCounter &wanted);  // every hidden item back, then keep only wanted
+    void dropHidden();                     // hidden items are forgotten, not given back
 
 signals:
     void userChecked(int row);
-    // After every notification: the list box puts its selection back from the store.
+    // After every notification, and at the end of an update in which the selection was
+    // written: the list box puts its selection back from the store.
     void refreshed();
 
 private:
     void notified();
 
-    std::shared_ptr<ListStore> m_store;
+    std::unique_ptr<ListStore> m_store;
     bool m_checkable;
     bool m_notifying = false;
     bool m_changed = false;
+    bool m_selectionWritten = false;  // inside an update: the view learns it at the end
     int m_depth = 0;
     int m_reportedRows = 0;  // rows as last signalled, so views never see a half-made change
 };
+
+template <class Pass>
+void ListModel::filterItems(const Pass &pass)
+{
+    beginUpdate();
+    if (m_store->filterMove(pass))
+        m_changed = true;
+    endUpdate();
+}
 
 } // namespace ComboBoxNew

@@ -27,10 +27,14 @@ void trim(Container &c)
 
 } // namespace
 
-ListStore::ListStore() : m_collator(QLocale())
+QCollator listCollator()
 {
-    m_collator.setCaseSensitivity(Qt::CaseInsensitive);
+    QCollator collator{QLocale()};
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    return collator;
 }
+
+ListStore::ListStore() : m_collator(listCollator()) {}
 
 QString ListStore::text(const ListItem &item) const
 {
@@ -40,6 +44,11 @@ QString ListStore::text(const ListItem &item) const
 }
 
 void ListStore::add(const QString &text, ItemObject object)
+{
+    m_pending.push_back(makeItem(text, object));
+}
+
+ListItem ListStore::makeItem(const QString &text, ItemObject object)
 {
     ListItem item;
     item.object = object;
@@ -55,7 +64,28 @@ void ListStore::add(const QString &text, ItemObject object)
         item.text = static_cast<quint32>(m_fallback.size());
         m_fallback.push_back(text);
     }
-    m_pending.push_back(item);
+    return item;
+}
+
+void ListStore::assign(const QStringList &texts, const TListSortOrder *order)
+{
+    std::vector<ListItem>().swap(m_shown);
+    std::vector<ListItem>().swap(m_hidden);
+    m_pending.clear();
+    m_arena.clear();
+    m_fallback.clear();
+    m_garbage = 0;
+    m_current = -1;
+    const auto count = static_cast<size_t>(texts.size());
+    m_shown.reserve(count);
+    for (size_t k = 0; k < count; ++k) {
+        const quint32 n = order ? order->order[k] : static_cast<quint32>(k);
+        m_shown.push_back(makeItem(texts[n], n));
+        if (order)
+            m_shown.back().rank = order->rank[k];
+    }
+    m_ranked = order != nullptr;
+    m_rankCount = order && count > 0 ? order->rank.back() + 1 : 0;
 }
 
 void ListStore::flush()
@@ -64,7 +94,7 @@ void ListStore::flush()
         return;
     const bool big = m_pending.size() > 1000;
     if (!m_sorted) {
-        shown.insert(shown.end(), m_pending.begin(), m_pending.end());
+        m_shown.insert(m_shown.end(), m_pending.begin(), m_pending.end());
         m_pending.clear();
     } else {
         rankPending();
@@ -75,7 +105,7 @@ void ListStore::flush()
         findCurrent();
     }
     if (big) {
-        trim(shown);
+        trim(m_shown);
         m_pending.shrink_to_fit();
         // Lay the texts out in list order: the filters then read the arena front to back.
         compact();
@@ -87,31 +117,31 @@ int ListStore::prepareOne(const QString &text, ItemObject object)
     flush();
     add(text, object);
     if (!m_sorted)
-        return static_cast<int>(shown.size());
+        return static_cast<int>(m_shown.size());
     rankPending();
-    const auto at = std::upper_bound(shown.begin(), shown.end(), m_pending.front(), byRank);
-    return static_cast<int>(at - shown.begin());
+    const auto at = std::upper_bound(m_shown.begin(), m_shown.end(), m_pending.front(), byRank);
+    return static_cast<int>(at - m_shown.begin());
 }
 
 void ListStore::insertPrepared(int pos)
 {
-    shown.insert(shown.begin() + pos, m_pending.front());
+    m_shown.insert(m_shown.begin() + pos, m_pending.front());
     m_pending.clear();
-    if (current >= pos)
-        ++current;
+    if (m_current >= pos)
+        ++m_current;
 }
 
 void ListStore::removeShown(int i)
 {
     flush();
-    if (i < 0 || i >= static_cast<int>(shown.size()))
+    if (i < 0 || i >= static_cast<int>(m_shown.size()))
         return;
-    release(shown[i]);
-    shown.erase(shown.begin() + i);
-    if (current == i)
-        current = -1;
-    else if (current > i)
-        --current;
+    release(m_shown[i]);
+    m_shown.erase(m_shown.begin() + i);
+    if (m_current == i)
+        m_current = -1;
+    else if (m_current > i)
+        --m_current;
     compactIfWasteful();
 }
 
@@ -120,19 +150,63 @@ void ListStore::clearShown()
     for (const ListItem &item : m_pending)
         release(item);
     m_pending.clear();
-    for (const ListItem &item : shown)
+    for (const ListItem &item : m_shown)
         release(item);
-    std::vector<ListItem>().swap(shown);
-    current = -1;
+    std::vector<ListItem>().swap(m_shown);
+    m_current = -1;
     compactIfWasteful();
 }
 
 void ListStore::clearHidden()
 {
-    for (const ListItem &item : hidden)
+    for (const ListItem &item : m_hidden)
         release(item);
-    std::vector<ListItem>().swap(hidden);
+    std::vector<ListItem>().swap(m_hidden);
     compactIfWasteful();
+}
+
+TListSortOrder listSortOrder(const QStringList &texts)
+{
+    const QCollator collator = listCollator();
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(static_cast<size_t>(texts.size()));
+    for (const QString &text : texts)
+        keys.push_back(collator.sortKey(text));
+    TListSortOrder result;
+    result.order.resize(keys.size());
+    for (quint32 n = 0; n < result.order.size(); ++n)
+        result.order[n] = n;
+    std::stable_sort(result.order.begin(), result.order.end(),
+                     [&](quint32 a, quint32 b) { return keys[a].compare(keys[b]) < 0; });
+    result.rank.resize(keys.size());
+    quint32 rank = 0;
+    for (size_t k = 0; k < result.order.size(); ++k) {
+        if (k > 0 && keys[result.order[k - 1]].compare(keys[result.order[k]]) != 0)
+            ++rank;
+        result.rank[k] = rank;
+    }
+    return result;
+}
+
+void ListStore::setCurrent(int index)
+{
+    m_current = index >= 0 && index < static_cast<int>(m_shown.size()) ? index : -1;
+}
+
+void ListStore::setChecked(int i, bool on)
+{
+    if (i >= 0 && i < static_cast<int>(m_shown.size()))
+        m_shown[i].setChecked(on);
+}
+
+void ListStore::setCheckedObjects(const ObjectCounter &wanted, bool hiddenToo)
+{
+    for (ListItem &item : m_shown)
+        item.setChecked(wanted.contains(item.object));
+    if (hiddenToo) {
+        for (ListItem &item : m_hidden)
+            item.setChecked(wanted.contains(item.object));
+    }
 }
 
 void ListStore::setSorted(bool on)
@@ -147,18 +221,18 @@ void ListStore::setSorted(bool on)
     }
     rerankAll();
     markCurrent();
-    std::stable_sort(shown.begin(), shown.end(), byRank);
+    std::stable_sort(m_shown.begin(), m_shown.end(), byRank);
     findCurrent();
 }
 
 bool ListStore::restore()
 {
     flush();
-    if (hidden.empty())
+    if (m_hidden.empty())
         return false;
     markCurrent();
-    std::vector<ListItem> incoming(hidden.rbegin(), hidden.rend());
-    std::vector<ListItem>().swap(hidden);
+    std::vector<ListItem> incoming(m_hidden.rbegin(), m_hidden.rend());
+    std::vector<ListItem>().swap(m_hidden);
     addInOrder(std::move(incoming));
     findCurrent();
     return true;
@@ -167,11 +241,11 @@ bool ListStore::restore()
 bool ListStore::keepOnly(ObjectCounter &wanted)
 {
     flush();
-    const size_t count = shown.size();
+    const size_t count = m_shown.size();
     std::vector<unsigned char> keep(count);
     size_t keptCount = 0;
     for (size_t i = count; i-- > 0;)
-        keptCount += keep[i] = wanted.take(shown[i].object) ? 1 : 0;
+        keptCount += keep[i] = wanted.take(m_shown[i].object) ? 1 : 0;
     if (keptCount == count)
         return false;
 
@@ -179,18 +253,18 @@ bool ListStore::keepOnly(ObjectCounter &wanted)
     std::vector<ListItem> kept;
     std::vector<ListItem> newHidden;
     kept.reserve(keptCount);
-    newHidden.reserve(count - keptCount + hidden.size());
+    newHidden.reserve(count - keptCount + m_hidden.size());
     for (size_t i = 0; i < count; ++i) {
         if (keep[i]) {
-            kept.push_back(shown[i]);
+            kept.push_back(m_shown[i]);
         } else {
-            newHidden.push_back(shown[i]);
+            newHidden.push_back(m_shown[i]);
             newHidden.back().flags &= ~ListItem::Current;
         }
     }
-    newHidden.insert(newHidden.end(), hidden.begin(), hidden.end());
-    shown = std::move(kept);
-    hidden = std::move(newHidden);
+    newHidden.insert(newHidden.end(), m_hidden.begin(), m_hidden.end());
+    m_shown = std::move(kept);
+    m_hidden = std::move(newHidden);
     findCurrent();
     return true;
 }
@@ -203,38 +277,38 @@ void ListStore::addInOrder(std::vector<ListItem> &&incoming)
     if (incoming.empty())
         return;
     if (!m_sorted) {
-        shown.insert(shown.end(), incoming.begin(), incoming.end());
+        m_shown.insert(m_shown.end(), incoming.begin(), incoming.end());
         return;
     }
     std::stable_sort(incoming.begin(), incoming.end(), byRank);
     std::vector<ListItem> merged;
-    merged.reserve(shown.size() + incoming.size());
-    auto a = shown.cbegin();
+    merged.reserve(m_shown.size() + incoming.size());
+    auto a = m_shown.cbegin();
     auto b = incoming.cbegin();
-    while (a != shown.cend() && b != incoming.cend()) {
+    while (a != m_shown.cend() && b != incoming.cend()) {
         if (b->rank < a->rank)
             merged.push_back(*b++);
         else
             merged.push_back(*a++);
     }
-    merged.insert(merged.end(), a, shown.cend());
+    merged.insert(merged.end(), a, m_shown.cend());
     merged.insert(merged.end(), b, incoming.cend());
-    shown = std::move(merged);
+    m_shown = std::move(merged);
 }
 
 void ListStore::markCurrent()
 {
-    if (current >= 0 && current < static_cast<int>(shown.size()))
-        shown[current].flags |= ListItem::Current;
+    if (m_current >= 0 && m_current < static_cast<int>(m_shown.size()))
+        m_shown[m_current].flags |= ListItem::Current;
 }
 
 void ListStore::findCurrent()
 {
-    current = -1;
-    for (size_t i = 0; i < shown.size(); ++i) {
-        if (shown[i].flags & ListItem::Current) {
-            shown[i].flags &= ~ListItem::Current;
-            current = static_cast<int>(i);
+    m_current = -1;
+    for (size_t i = 0; i < m_shown.size(); ++i) {
+        if (m_shown[i].flags & ListItem::Current) {
+            m_shown[i].flags &= ~ListItem::Current;
+            m_current = static_cast<int>(i);
         }
     }
 }
@@ -248,7 +322,7 @@ void ListStore::rankPending()
         return;
     }
     std::vector<const ListItem *> rep(m_rankCount, nullptr);
-    for (const auto *list : {&shown, &hidden}) {
+    for (const auto *list : {&m_shown, &m_hidden}) {
         for (const ListItem &item : *list)
             rep[item.rank] = &item;
     }
@@ -321,7 +395,7 @@ void ListStore::rankPending()
         if (g < present.size())
             oldToNew[present[g]] = next++;
     }
-    for (auto *list : {&shown, &hidden}) {
+    for (auto *list : {&m_shown, &m_hidden}) {
         for (ListItem &item : *list)
             item.rank = oldToNew[item.rank];
     }
@@ -337,7 +411,7 @@ void ListStore::rerankAll()
     // Sources are ordered by the collator's own comparison, the one the binary search uses.
     std::vector<QString> texts;
     std::vector<quint32> sourceOfRank(m_ranked ? m_rankCount : 0, kNone);
-    for (auto *list : {&shown, &hidden}) {
+    for (auto *list : {&m_shown, &m_hidden}) {
         for (ListItem &item : *list) {
             if (m_ranked) {
                 quint32 &source = sourceOfRank[item.rank];
@@ -370,7 +444,7 @@ void ListStore::rerankAll()
             ++next;
         newRank[order[t]] = next;
     }
-    for (auto *list : {&shown, &hidden, &m_pending}) {
+    for (auto *list : {&m_shown, &m_hidden, &m_pending}) {
         for (ListItem &item : *list)
             item.rank = newRank[item.rank];
     }
@@ -400,7 +474,7 @@ void ListStore::compact()
     std::string arena;
     arena.reserve(m_arena.size() - std::min(m_arena.size(), m_garbage));
     std::vector<QString> fallback;
-    for (auto *list : {&shown, &hidden, &m_pending}) {
+    for (auto *list : {&m_shown, &m_hidden, &m_pending}) {
         for (ListItem &item : *list) {
             if (isFallback(item)) {
                 const quint32 index = static_cast<quint32>(fallback.size());

@@ -33,17 +33,20 @@ struct ListItem
     void setChecked(bool on) { flags = on ? (flags | Checked) : (flags & ~Checked); }
 };
 
+class ListModel;
+
+// Read by the list box, its engine and its model; written only by the model (ListModel), whose
+// named operations keep the selection, the pending items and the views' notifications in step.
 class ListStore
 {
 public:
     ListStore();
 
-    std::vector<ListItem> shown;   // the items of the list box, in order
-    std::vector<ListItem> hidden;  // what the filter engine holds hidden, in its order
-    int current = -1;              // the selected shown item, -1 for none
+    const std::vector<ListItem> &shown() const { return m_shown; }    // the list box's items
+    const std::vector<ListItem> &hidden() const { return m_hidden; }  // held by the filter engine
+    int current() const { return m_current; }  // the selected shown item, -1 for none
 
     bool sorted() const { return m_sorted; }
-    void setSorted(bool on);  // true sorts the shown items (stable)
 
     QString text(const ListItem &item) const;
     bool isFallback(const ListItem &item) const { return item.flags & ListItem::Fallback; }
@@ -52,19 +55,33 @@ public:
         return {m_arena.data() + item.text, item.length};
     }
     const QString &fallbackText(const ListItem &item) const { return m_fallback[item.text]; }
+    bool hasPending() const { return !m_pending.empty(); }
+
+private:
+    friend class ListModel;
+
+    void setSorted(bool on);  // true sorts the shown items (stable)
+    void setCurrent(int index);  // out of range: none
 
     // Items added inside an update wait here and are placed on the next read.
     void add(const QString &text, ItemObject object);
-    bool hasPending() const { return !m_pending.empty(); }
     void flush();
     // One item outside an update: where it goes, and then putting it there, so that views can
     // be told before the rows change.
     int prepareOne(const QString &text, ItemObject object);
     void insertPrepared(int pos);
 
+    // Everything, hidden items included, replaced by texts[n] with object n in the given order
+    // (with its ranks), or in number order without one.
+    void assign(const QStringList &texts, const TListSortOrder *order);
+    ListItem makeItem(const QString &text, ItemObject object);
+
     void removeShown(int i);
     void clearShown();
     void clearHidden();
+
+    void setChecked(int i, bool on);
+    void setCheckedObjects(const ObjectCounter &wanted, bool hiddenToo);
 
     // Hide step, then unhide step, with one test: items of the list that fail go to the front
     // of hidden; hidden items that pass come back as AddObject (last entry first) would place
@@ -74,7 +91,6 @@ public:
     bool restore();                      // every hidden item back, last entry first
     bool keepOnly(ObjectCounter &wanted);  // consumes one occurrence per item kept
 
-private:
     void addInOrder(std::vector<ListItem> &&incoming);
     void markCurrent();
     void findCurrent();
@@ -83,8 +99,10 @@ private:
     void release(const ListItem &item);
     void compactIfWasteful();
     void compact();
-    QString rankText(const ListItem &item) const { return text(item); }
 
+    std::vector<ListItem> m_shown;
+    std::vector<ListItem> m_hidden;
+    int m_current = -1;
     std::vector<ListItem> m_pending;
     std::string m_arena;
     std::vector<QString> m_fallback;
@@ -99,15 +117,15 @@ template <class Pass>
 bool ListStore::filterMove(const Pass &pass)
 {
     flush();
-    const size_t shownCount = shown.size();
-    const size_t hiddenCount = hidden.size();
+    const size_t shownCount = m_shown.size();
+    const size_t hiddenCount = m_hidden.size();
     std::vector<unsigned char> passes(shownCount + hiddenCount);
     size_t keptCount = 0;
     size_t backCount = 0;
     for (size_t i = 0; i < shownCount; ++i)
-        keptCount += passes[i] = pass(shown[i]) ? 1 : 0;
+        keptCount += passes[i] = pass(m_shown[i]) ? 1 : 0;
     for (size_t j = 0; j < hiddenCount; ++j)
-        backCount += passes[shownCount + j] = pass(hidden[j]) ? 1 : 0;
+        backCount += passes[shownCount + j] = pass(m_hidden[j]) ? 1 : 0;
     if (keptCount == shownCount && backCount == 0)
         return false;
 
@@ -120,22 +138,22 @@ bool ListStore::filterMove(const Pass &pass)
     incoming.reserve(backCount);
     for (size_t i = 0; i < shownCount; ++i) {
         if (passes[i]) {
-            kept.push_back(shown[i]);
+            kept.push_back(m_shown[i]);
         } else {
-            newHidden.push_back(shown[i]);
+            newHidden.push_back(m_shown[i]);
             newHidden.back().flags &= ~ListItem::Current;
         }
     }
     for (size_t j = 0; j < hiddenCount; ++j) {
         if (!passes[shownCount + j])
-            newHidden.push_back(hidden[j]);
+            newHidden.push_back(m_hidden[j]);
     }
     for (size_t j = hiddenCount; j-- > 0;) {
         if (passes[shownCount + j])
-            incoming.push_back(hidden[j]);
+            incoming.push_back(m_hidden[j]);
     }
-    shown = std::move(kept);
-    hidden = std::move(newHidden);
+    m_shown = std::move(kept);
+    m_hidden = std::move(newHidden);
     addInOrder(std::move(incoming));
     findCurrent();
     return true;

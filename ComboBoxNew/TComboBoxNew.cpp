@@ -1,10 +1,20 @@
 #include "ComboBoxNew/TComboBoxNew.h"
 
 #include "ComboBoxNew/ComboBoxNew.h"
+#include "ComboBoxNew/ItemNumbers_p.h"
 #include "ComboBoxNew/THintListBox.h"
+#include "ComboBoxNew/THookedForm.h"
 #include "ComboBoxNew/TListBoxFilterEngine.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QScopeGuard>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QWheelEvent>
 
 #include <climits>
 
@@ -20,11 +30,76 @@ int itemNumber(ItemObject object)
     return object <= ItemObject(INT_MAX) ? int(object) : -1;
 }
 
+// The typed text and the engine of a shared list; both shared lists have them.
+HintListMembers *hintMembers(QObject *list)
+{
+    if (auto *single = qobject_cast<THintListBox *>(list))
+        return single;
+    if (auto *multi = qobject_cast<THintCheckListBox *>(list))
+        return multi;
+    return nullptr;
+}
+
+// Whether object is root or lies inside it, also across windows (the popup menu of a host form,
+// the hint window of its list).
+bool inside(const QObject *object, const QObject *root)
+{
+    for (; object && root; object = object->parent())
+        if (object == root)
+            return true;
+    return false;
+}
+
+QStyleOptionComboBox comboOption(const TComboBoxNew *combo)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.editable = true;
+    option.frame = combo->hasFrame();
+    option.subControls = QStyle::SC_All;
+    if (combo->DroppedDown()) {
+        option.state |= QStyle::State_On;
+        option.activeSubControls = QStyle::SC_ComboBoxArrow;
+    }
+    return option;
+}
+
 } // namespace
 
-TComboBoxNew::TComboBoxNew(QWidget *parent) : QLineEdit(parent) {}
+QRect dropDownGeometry(const QRect &comboRect, const QSize &wanted, const QRect &available)
+{
+    const int width = qMin(wanted.width(), available.width());
+    const int roomBelow = qMax(0, available.bottom() - comboRect.bottom());
+    const int roomAbove = qMax(0, comboRect.top() - available.top());
+    int height = wanted.height();
+    int top;
+    if (height <= roomBelow || roomBelow >= roomAbove) {
+        height = qMin(height, roomBelow);
+        top = comboRect.bottom() + 1;
+    } else {
+        height = qMin(height, roomAbove);
+        top = comboRect.top() - height;
+    }
+    const int left = qBound(available.left(), comboRect.left(), available.right() + 1 - width);
+    return QRect(left, top, width, height);
+}
 
-TComboBoxNew::~TComboBoxNew() = default;
+TComboBoxNew::TComboBoxNew(QWidget *parent) : QLineEdit(parent)
+{
+    updateButtonMargin();
+}
+
+TComboBoxNew::~TComboBoxNew()
+{
+    // No host form stays on the screen without its combo.
+    if (m_droppedDown)
+        closeByRule();
+    if (m_droppedDown && m_dropForm)   // read-only: CloseUp refused
+        m_dropForm->hide();
+    watchOutside(false);
+    if (ActiveCombo == this)
+        ActiveCombo = nullptr;
+}
 
 TListBox *TComboBoxNew::DropList() const
 {
@@ -35,6 +110,8 @@ void TComboBoxNew::setDropList(TListBox *list)
 {
     m_dropList = list;
 }
+
+// ---- the item operations ----------------------------------------------------------------------
 
 void TComboBoxNew::SelectIndex(int N)
 {
@@ -72,6 +149,140 @@ void TComboBoxNew::SetItemChecked(int N, bool Checked)
         m_checkedItems.removeAt(at);
 }
 
+// ---- dropping down and closing ------------------------------------------------------------------
+
+const TListSortOrder &TComboBoxNew::sortOrder()
+{
+    // Sorting is the dear part of a drop-down; the order holds as long as the items do.
+    if (!m_sortOrder || !m_sortedItems.isSharedWith(m_items)) {
+        m_sortOrder = std::make_unique<TListSortOrder>(listSortOrder(m_items));
+        m_sortedItems = m_items;
+    }
+    return *m_sortOrder;
+}
+
+void TComboBoxNew::DropDown()
+{
+    if (isReadOnly() || m_droppedDown)
+        return;
+    TListBox *list = m_multiChoice ? static_cast<TListBox *>(DropCheckListBox.data())
+                                   : static_cast<TListBox *>(DropListBox.data());
+    THookedForm *form = m_multiChoice ? CheckListDropForm.data() : ListDropForm.data();
+    HintListMembers *hint = hintMembers(list);
+    if (!list || !form || !hint)
+        return;   // the unit is not started
+    if (TComboBoxNew *other = ActiveCombo; other && other != this && other->DroppedDown())
+        other->closeByRule();
+    // No combo is active while the list is refilled: a filter that empties it closes nothing.
+    ActiveCombo = nullptr;
+
+    // The same list serves every combo: its items and what its engine holds hidden are replaced,
+    // so nothing of another combo, and no item twice, is ever shown.
+    TListBoxFilterEngine *engine = hint->FilterEngine();
+    engine->cancelPending();
+    list->Refill(m_items, sortOrder());
+    if (m_multiChoice)
+        static_cast<THintCheckListBox *>(list)->SetCheckedObjects(m_checkedItems);
+
+    engine->Mode = m_filterMode == TFilterMode::None ? 0 : m_filterMode == TFilterMode::Prefix ? 1 : 2;
+    engine->SeekText.clear();
+    engine->LastSeekMatched = false;
+    // The list shows what this combo's typed text lets through from the start, without the
+    // contains filter's pause.
+    hint->setTypedText(m_typedText);
+    if (!m_typedText.isEmpty()) {
+        if (m_filterMode == TFilterMode::Prefix)
+            engine->FilterPrefix(m_typedText);
+        else if (m_filterMode == TFilterMode::Contains)
+            engine->FilterContains(m_typedText);
+    }
+    if (m_itemIndex >= 0) {
+        const int count = list->Items().Count();
+        for (int row = 0; row < count; ++row) {
+            if (list->Items().Objects(row) == ItemObject(m_itemIndex)) {
+                list->setItemIndex(row);
+                break;
+            }
+        }
+    }
+
+    // The edit shows the typed text while the list is down, the value greyed when there is none.
+    m_textBeforeDropDown = text();
+    m_textBeforeWasModified = isModified();
+    m_placeholderBefore = placeholderText();
+    setPlaceholderText(text());
+    setText(m_typedText);
+
+    m_dropForm = form;
+    m_dropList = list;
+    m_droppedDown = true;
+    ActiveCombo = this;
+    form->setOwner(window());
+    placeDropForm(list);
+    watchOutside(true);
+    form->show();
+    form->raise();
+    if (list->ItemIndex() >= 0)
+        list->scrollTo(list->currentIndex(), QAbstractItemView::PositionAtCenter);
+    update();
+}
+
+void TComboBoxNew::placeDropForm(TListBox *list)
+{
+    const int rows = qBound(1, list->Items().Count(), m_dropDownCount);
+    const QSize wanted(width(), rows * list->ItemHeight() + 2 * list->frameWidth());
+    const QRect comboRect(mapToGlobal(QPoint(0, 0)), size());
+    m_dropForm->setGeometry(dropDownGeometry(comboRect, wanted, availableGeometry()));
+}
+
+QRect TComboBoxNew::availableGeometry() const
+{
+    if (const QScreen *s = screen())
+        return s->availableGeometry();
+    return QRect(QPoint(0, 0), QSize(1024, 768));
+}
+
+void TComboBoxNew::watchOutside(bool on)
+{
+    if (on) {
+        qApp->installEventFilter(this);
+        m_watchedWindow = window();
+        m_watchedWindow->installEventFilter(this);
+        return;
+    }
+    qApp->removeEventFilter(this);
+    if (m_watchedWindow)
+        m_watchedWindow->removeEventFilter(this);
+    m_watchedWindow = nullptr;
+}
+
+void TComboBoxNew::showTypedText()
+{
+    if (const HintListMembers *hint = hintMembers(m_dropList))
+        setText(hint->TypedText());
+}
+
+void TComboBoxNew::endDropDown(bool accept)
+{
+    watchOutside(false);
+    if (HintListMembers *hint = hintMembers(m_dropList)) {
+        // A contains filter still counting would filter a list nobody sees.
+        hint->FilterEngine()->cancelPending();
+        if (m_textBeforeDropDown)
+            m_typedText = hint->TypedText();
+    }
+    if (!m_textBeforeDropDown)
+        return;
+    setPlaceholderText(m_placeholderBefore);
+    // Nothing typed: the edit showed the value greyed, and the value stays. Typed text stays
+    // only where accepting keeps a free text.
+    if (!accept || m_typedText.isEmpty())
+        setText(*m_textBeforeDropDown);
+    setModified(m_textBeforeWasModified);
+    m_textBeforeDropDown.reset();
+    update();
+}
+
 void TComboBoxNew::CloseUp(bool Accept)
 {
     if (m_inCloseUp || isReadOnly())
@@ -84,19 +295,21 @@ void TComboBoxNew::CloseUp(bool Accept)
     if (m_dropForm)
         m_dropForm->hide();
     m_droppedDown = false;
+    endDropDown(Accept);
 
     if (Accept) {
         TListBox *list = DropList();
         const int current = list ? list->ItemIndex() : -1;
         SelectIndex(current == -1 ? -1 : itemNumber(list->Items().Objects(current)));
 
-        if (m_multiChoice && DropCheckListBox) {
-            const int checkIndex = DropCheckListBox->ItemIndex();
+        auto *checkList = qobject_cast<TCheckListBox *>(list);
+        if (m_multiChoice && checkList) {
+            const int checkIndex = checkList->ItemIndex();
             if (checkIndex != -1)
-                DropCheckListBox->setChecked(checkIndex, true);
+                checkList->setChecked(checkIndex, true);
             // Shown items in list order, then the items a filter hides: hiding never drops a mark.
             QList<ItemObject> collected;
-            DropCheckListBox->appendCheckedObjects(collected, TCheckListBox::Scope::ShownAndHidden);
+            checkList->appendCheckedObjects(collected, TCheckListBox::Scope::ShownAndHidden);
             m_checkedItems = std::move(collected);
         }
     }
@@ -105,31 +318,226 @@ void TComboBoxNew::CloseUp(bool Accept)
         OnCloseUp(this);
 }
 
+void TComboBoxNew::closeByRule()
+{
+    CloseUp(m_multiChoice);
+}
+
+void TComboBoxNew::toggleDropDown()
+{
+    if (m_droppedDown)
+        closeByRule();
+    else
+        DropDown();
+}
+
+TListBoxFilterEngine *TComboBoxNew::checkListEngine() const
+{
+    auto *list = qobject_cast<THintCheckListBox *>(m_dropList.data());
+    return list ? list->FilterEngine() : nullptr;
+}
+
 void TComboBoxNew::ShowOnlyChecked()
 {
-    if (!m_multiChoice || !m_droppedDown || !DropCheckListBox)
+    TListBoxFilterEngine *engine = checkListEngine();
+    if (!m_multiChoice || !m_droppedDown || !engine)
         return;
     // ShowOnly consumes its argument; CheckedItems must survive.
     QList<ItemObject> copy = m_checkedItems;
-    DropCheckListBox->FilterEngine()->ShowOnly(copy);
+    engine->ShowOnly(copy);
 }
 
 void TComboBoxNew::ShowOnlyUnchecked()
 {
-    if (!m_multiChoice || !m_droppedDown || !DropCheckListBox)
+    TListBoxFilterEngine *engine = checkListEngine();
+    if (!m_multiChoice || !m_droppedDown || !engine)
         return;
     const qsizetype count = m_items.size();
     // One pass over CheckedItems instead of a scan per item number.
-    std::vector<bool> checked(size_t(count), false);
-    for (ItemObject n : m_checkedItems)
-        if (n < ItemObject(count))
-            checked[size_t(n)] = true;
+    const std::vector<bool> checked = presentNumbers(m_checkedItems, count);
     QList<ItemObject> unchecked;
     unchecked.reserve(count);
     for (qsizetype n = 0; n < count; ++n)
         if (!checked[size_t(n)])
             unchecked.append(ItemObject(n));
-    DropCheckListBox->FilterEngine()->ShowOnly(unchecked);
+    engine->ShowOnly(unchecked);
+}
+
+// ---- the control: button, keys, mouse, window life ----------------------------------------------
+
+QRect TComboBoxNew::buttonRect() const
+{
+    const QStyleOptionComboBox option = comboOption(this);
+    return style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, this);
+}
+
+void TComboBoxNew::updateButtonMargin()
+{
+    // The text stops where the button begins.
+    const int frame = hasFrame() ? style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this) : 0;
+    const int margin = qMax(0, width() - buttonRect().left() - frame);
+    if (textMargins().right() != margin)
+        setTextMargins(0, 0, margin, 0);
+}
+
+QSize TComboBoxNew::sizeHint() const
+{
+    const QFontMetrics metrics = fontMetrics();
+    int textWidth = 7 * metrics.horizontalAdvance(QLatin1Char('x'));
+    // The first items are enough to size by; a list of a million is not measured.
+    const qsizetype measured = qMin<qsizetype>(m_items.size(), 1000);
+    for (qsizetype n = 0; n < measured; ++n)
+        textWidth = qMax(textWidth, metrics.horizontalAdvance(m_items.at(n)));
+    const QStyleOptionComboBox option = comboOption(this);
+    return style()->sizeFromContents(QStyle::CT_ComboBox, &option,
+                                     QSize(textWidth, metrics.height()), this);
+}
+
+void TComboBoxNew::paintEvent(QPaintEvent *event)
+{
+    QLineEdit::paintEvent(event);
+    // The button as the style draws a combo box's, over the part the text leaves free.
+    QPainter painter(this);
+    const QStyleOptionComboBox option = comboOption(this);
+    painter.setClipRect(buttonRect());
+    style()->drawComplexControl(QStyle::CC_ComboBox, &option, &painter, this);
+}
+
+void TComboBoxNew::resizeEvent(QResizeEvent *event)
+{
+    QLineEdit::resizeEvent(event);
+    updateButtonMargin();
+}
+
+bool TComboBoxNew::event(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::StyleChange:
+    case QEvent::FontChange:
+    case QEvent::LayoutDirectionChange:
+        updateButtonMargin();
+        break;
+    default:
+        break;
+    }
+    return QLineEdit::event(event);
+}
+
+void TComboBoxNew::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    // A character the list hands on carries no key code and never goes back to the list. While
+    // this combo's own drop-down is down the edit shows the list's typed text instead.
+    if (key == 0) {
+        if (m_textBeforeDropDown) {
+            showTypedText();
+            event->accept();
+        } else {
+            QLineEdit::keyPressEvent(event);
+        }
+        return;
+    }
+    const bool alt = event->modifiers() & Qt::AltModifier;
+    if (key == Qt::Key_F4 || (alt && (key == Qt::Key_Down || key == Qt::Key_Up))) {
+        toggleDropDown();
+        event->accept();
+        return;
+    }
+    if (!m_droppedDown) {
+        if (key == Qt::Key_Down && !isReadOnly()) {
+            DropDown();
+            event->accept();
+            return;
+        }
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    TListBox *list = DropList();
+    bool toList = false;
+    switch (key) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        toList = true;
+        break;
+    default:
+        toList = !event->text().isEmpty();
+        break;
+    }
+    if (!list || !toList) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    // The list's own key handling: typed text and filter, Enter and Escape, moves, Space.
+    QKeyEvent forwarded(QEvent::KeyPress, key, event->modifiers(), event->text(),
+                        event->isAutoRepeat(), ushort(event->count()));
+    QCoreApplication::sendEvent(list, &forwarded);
+    event->accept();
+}
+
+void TComboBoxNew::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && buttonRect().contains(event->position().toPoint())) {
+        toggleDropDown();
+        event->accept();
+        return;
+    }
+    if (m_droppedDown)
+        closeByRule();
+    QLineEdit::mousePressEvent(event);
+}
+
+void TComboBoxNew::wheelEvent(QWheelEvent *event)
+{
+    TListBox *list = DropList();
+    if (!m_droppedDown || !list) {
+        QLineEdit::wheelEvent(event);
+        return;
+    }
+    const QPointF at = QRectF(list->viewport()->rect()).center();
+    QWheelEvent forwarded(at, list->viewport()->mapToGlobal(at), event->pixelDelta(),
+                          event->angleDelta(), event->buttons(), event->modifiers(),
+                          event->phase(), event->inverted());
+    QCoreApplication::sendEvent(list->viewport(), &forwarded);
+    event->accept();
+}
+
+void TComboBoxNew::hideEvent(QHideEvent *event)
+{
+    if (m_droppedDown)
+        closeByRule();
+    QLineEdit::hideEvent(event);
+}
+
+bool TComboBoxNew::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!m_droppedDown)
+        return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        // A press that goes to a widget outside the combo and its host form (the form's popup
+        // menu and hint included); the combo handles presses on itself.
+        if (watched->isWidgetType() && !inside(watched, this) && !inside(watched, m_dropForm))
+            closeByRule();
+        break;
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Hide:
+        if (watched == m_watchedWindow)
+            closeByRule();
+        break;
+    case QEvent::WindowStateChange:
+        if (watched == m_watchedWindow && m_watchedWindow->isMinimized())
+            closeByRule();
+        break;
+    default:
+        break;
+    }
+    return false;
 }
 
 } // namespace ComboBoxNew

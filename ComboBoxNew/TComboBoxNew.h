@@ -1,17 +1,24 @@
 #pragma once
 
+#include "ComboBoxNew/ItemObject.h"
+
 #include <QLineEdit>
 #include <QList>
 #include <QPointer>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
+#include <optional>
 
 namespace ComboBoxNew {
 
-using ItemObject = quintptr;   // the pointer-sized value each list item carries (the combo's item number)
-
 class TListBox;
+class TListBoxFilterEngine;
+struct TListSortOrder;
+
+// How typing into the dropped-down list narrows it.
+enum class TFilterMode { None, Prefix, Contains };
 
 // Handlers are plain std::function members: "assigned" means non-empty, the sender is the combo.
 using TNotifyEvent = std::function<void(QObject *Sender)>;
@@ -21,14 +28,34 @@ using TNotifyEvent = std::function<void(QObject *Sender)>;
 class TComboBoxNew;
 extern QPointer<TComboBoxNew> ActiveCombo;
 
-// The edit control that borrows the shared drop-down lists. Dropping the list down is the owner's
-// business: it fills DropListBox or DropCheckListBox with the items (object = item number), sets
-// DropForm, DropList, DroppedDown and ActiveCombo, and shows the form.
+// Where a drop-down of the wanted size goes for a combo at comboRect (both in screen
+// coordinates): directly below it, or above it when there is more room there, kept inside
+// available; the height shrinks to the room on the chosen side.
+QRect dropDownGeometry(const QRect &comboRect, const QSize &wanted, const QRect &available);
+
+// An edit control with a drop button that borrows the shared drop-down lists: DropListBox for a
+// single choice, DropCheckListBox for MultiChoice. While its list is down the combo keeps the
+// keyboard focus and hands the list its keys; the edit then shows the text typed into the list.
 class TComboBoxNew : public QLineEdit {
   Q_OBJECT
 public:
   explicit TComboBoxNew(QWidget *parent = nullptr);
+  // A combo destroyed while its list is down closes it first.
   ~TComboBoxNew() override;
+
+  TFilterMode FilterMode() const { return m_filterMode; }
+  void setFilterMode(TFilterMode mode) { m_filterMode = mode; }
+
+  // The most rows the dropped-down list shows at once.
+  int DropDownCount() const { return m_dropDownCount; }
+  void setDropDownCount(int rows) { m_dropDownCount = qMax(1, rows); }
+
+  // Fills the shared list with the items and shows it below (or above) the combo. Does nothing
+  // while ReadOnly or already dropped down; another combo's list that is down closes first.
+  void DropDown();
+
+  // Wide enough for the widest of the first items, as a combo box sizes itself.
+  QSize sizeHint() const override;
 
   // Parent, ReadOnly, Text, Modified and SelStart are QLineEdit's parentWidget(), isReadOnly(),
   // text(), isModified() and cursorPosition().
@@ -70,7 +97,32 @@ public:
   void ShowOnlyChecked();
   void ShowOnlyUnchecked();
 
+protected:
+  // The part of the screen a drop-down may cover; tests put a screen of their own here.
+  virtual QRect availableGeometry() const;
+
+  bool event(QEvent *event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
+  void keyPressEvent(QKeyEvent *event) override;
+  void mousePressEvent(QMouseEvent *event) override;
+  void wheelEvent(QWheelEvent *event) override;
+  void paintEvent(QPaintEvent *event) override;
+  void resizeEvent(QResizeEvent *event) override;
+  void hideEvent(QHideEvent *event) override;
+
 private:
+  TListBoxFilterEngine *checkListEngine() const;
+  QRect buttonRect() const;
+  void updateButtonMargin();
+  // Closing by the rule for a click elsewhere: a multiple choice accepts, a single one cancels.
+  void closeByRule();
+  void toggleDropDown();
+  void placeDropForm(TListBox *list);
+  void watchOutside(bool on);
+  void endDropDown(bool accept);
+  void showTypedText();
+  const TListSortOrder &sortOrder();
+
   bool m_inCloseUp = false;
   bool m_droppedDown = false;
   bool m_freeText = false;
@@ -80,6 +132,19 @@ private:
   QList<ItemObject> m_checkedItems;
   QPointer<QWidget> m_dropForm;
   QPointer<QWidget> m_dropList;   // a TListBox; QWidget so the header needs no list-box include
+
+  TFilterMode m_filterMode = TFilterMode::Prefix;
+  int m_dropDownCount = 16;
+  // Set from DropDown to the close: the text the edit had before it showed the typed text.
+  std::optional<QString> m_textBeforeDropDown;
+  bool m_textBeforeWasModified = false;
+  QString m_placeholderBefore;
+  QString m_typedText;   // this combo's typed text, kept from one drop-down to the next
+  QPointer<QWidget> m_watchedWindow;
+  // The sort order of m_items, kept until the items change (m_sortedItems then no longer shares
+  // their data).
+  QStringList m_sortedItems;
+  std::unique_ptr<TListSortOrder> m_sortOrder;
 };
 
 } // namespace ComboBoxNew

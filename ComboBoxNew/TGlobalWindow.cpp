@@ -1,6 +1,7 @@
 #include "ComboBoxNew/TGlobalWindow.h"
 
 #include "ComboBoxNew/ComboBoxNew.h"
+#include "ComboBoxNew/ItemNumbers_p.h"
 #include "ComboBoxNew/TComboBoxNew.h"
 #include "ComboBoxNew/THintListBox.h"
 
@@ -15,16 +16,6 @@ namespace ComboBoxNew {
 namespace {
 
 enum Command { MarkAll = 1, UnmarkAll, InvertMarks, ShowOnlyMarked, ShowOnlyUnmarked };
-
-// Which of the item numbers 0..count-1 CheckedItems holds, in one pass.
-std::vector<bool> presentNumbers(const QList<ItemObject> &checked, qsizetype count)
-{
-    std::vector<bool> present(size_t(count), false);
-    for (ItemObject n : checked)
-        if (n < ItemObject(count))
-            present[size_t(n)] = true;
-    return present;
-}
 
 // The three marking commands give the same CheckedItems as calling SetItemChecked for every
 // item number in ascending order, in linear instead of quadratic time.

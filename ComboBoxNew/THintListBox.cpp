@@ -1,7 +1,6 @@
 #include "ComboBoxNew/THintListBox.h"
 
 #include "ComboBoxNew/THintListBox_p.h"
-#include "ComboBoxNew/TComboBoxNew.h"
 #include "ComboBoxNew/TListBoxFilterEngine.h"
 
 #include <QKeyEvent>
@@ -21,21 +20,48 @@ QRect hintRect(const QRect &itemRect, int itemHeight, int hintTextWidth)
 // ---- the part both lists share -----------------------------------------------------------------
 
 HintListSupport::HintListSupport(TListBox *list)
-    : list(list), filterEngine(std::make_unique<TListBoxFilterEngine>(list))
+    : QObject(list), list(list), filterEngine(new TListBoxFilterEngine(list))
 {
     // Hints follow the bare pointer, so the view must see moves without a button held.
     list->setMouseTracking(true);
+    list->installEventFilter(this);
+    list->viewport()->installEventFilter(this);
     // Any scrolling of the list moves the items away from their hint.
-    scrollWatch = QObject::connect(list->verticalScrollBar(), &QScrollBar::valueChanged, list,
+    scrollWatch = QObject::connect(list->verticalScrollBar(), &QScrollBar::valueChanged, this,
                                    [this] { hideHint(); });
 }
 
 HintListSupport::~HintListSupport()
 {
-    // The list box outlives this part by its base destructors, which may still scroll.
     QObject::disconnect(scrollWatch);
-    filterEngine.reset();
     hideHint();
+}
+
+bool HintListSupport::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::FocusOut:
+    case QEvent::Leave:
+        if (watched == list)
+            hideHint();
+        break;
+    case QEvent::MouseMove:
+        if (watched == list->viewport())
+            mouseMoved(static_cast<QMouseEvent *>(event)->position().toPoint());
+        break;
+    case QEvent::KeyPress:
+        if (watched == list) {
+            const QString text = static_cast<QKeyEvent *>(event)->text();
+            if (!text.isEmpty() && !keyPress(text)) {
+                event->accept();
+                return true;
+            }
+        }
+        break;
+    default:
+        break;
+    }
+    return false;
 }
 
 QLabel *HintListSupport::ensureHintWindow()
@@ -101,8 +127,7 @@ bool HintListSupport::keyPress(const QString &text)
         typedText.chop(1);
     } else if (key == 27) {
         typedText.clear();
-        if (TComboBoxNew *combo = ActiveCombo)
-            combo->CloseUp(false);
+        emit cancelled();
         return false;
     }
     // Enter reaches OnKeyPress unfiltered; the handler there closes the drop-down.
@@ -116,85 +141,29 @@ void HintListSupport::applyFilter(const QString &text)
     filterEngine->FilterText(text);
 }
 
-namespace {
+// ---- the members both lists add ------------------------------------------------------------------
 
-// OnKeyPress, then whether the list box's own handling should see the key.
-bool fireKeyPress(const TKeyPressEvent &handler, QObject *sender, const QString &text)
+HintListMembers::HintListMembers(TListBox *list) : m_hint(new HintListSupport(list)) {}
+
+int HintListMembers::LastHintIndex() const { return m_hint->lastHintIndex; }
+QLabel *HintListMembers::HintWindow() const { return m_hint->hintWindow; }
+QString HintListMembers::TypedText() const { return m_hint->typedText; }
+void HintListMembers::setTypedText(const QString &text) { m_hint->typedText = text; }
+TListBoxFilterEngine *HintListMembers::FilterEngine() const { return m_hint->filterEngine; }
+void HintListMembers::ApplyFilter(const QString &Text) { m_hint->applyFilter(Text); }
+
+// ---- the two lists ------------------------------------------------------------------------------
+
+THintListBox::THintListBox(QWidget *parent) : TListBox(parent), HintListMembers(this)
 {
-    QChar key = text.at(0);
-    if (handler)
-        handler(sender, key);
-    return !key.isNull();
+    connect(hintSupport(), &HintListSupport::cancelled, this, &THintListBox::cancelled);
 }
-
-} // namespace
-
-// ---- THintListBox ------------------------------------------------------------------------------
-
-THintListBox::THintListBox(QWidget *parent)
-    : TListBox(parent), m_hint(std::make_unique<HintListSupport>(this))
-{
-}
-
-THintListBox::~THintListBox() = default;
-
-int THintListBox::LastHintIndex() const { return m_hint->lastHintIndex; }
-QLabel *THintListBox::HintWindow() const { return m_hint->hintWindow; }
-QString THintListBox::TypedText() const { return m_hint->typedText; }
-TListBoxFilterEngine *THintListBox::FilterEngine() const { return m_hint->filterEngine.get(); }
-void THintListBox::ApplyFilter(const QString &Text) { m_hint->applyFilter(Text); }
-
-void THintListBox::focusOutEvent(QFocusEvent *event)
-{
-    m_hint->hideHint();
-    TListBox::focusOutEvent(event);
-}
-
-void THintListBox::leaveEvent(QEvent *event)
-{
-    m_hint->hideHint();
-    TListBox::leaveEvent(event);
-}
-
-void THintListBox::mouseMoveEvent(QMouseEvent *event)
-{
-    TListBox::mouseMoveEvent(event);
-    m_hint->mouseMoved(event->position().toPoint());
-}
-
-void THintListBox::mouseReleaseEvent(QMouseEvent *event)
-{
-    TListBox::mouseReleaseEvent(event);
-    if (OnMouseUp)
-        OnMouseUp(this, event->button(), event->modifiers(), event->position().toPoint());
-}
-
-void THintListBox::keyPressEvent(QKeyEvent *event)
-{
-    const QString text = event->text();
-    if (!text.isEmpty()) {
-        if (!m_hint->keyPress(text) || !fireKeyPress(OnKeyPress, this, text)) {
-            event->accept();
-            return;
-        }
-    }
-    TListBox::keyPressEvent(event);
-}
-
-// ---- THintCheckListBox -------------------------------------------------------------------------
 
 THintCheckListBox::THintCheckListBox(QWidget *parent)
-    : TCheckListBox(parent), m_hint(std::make_unique<HintListSupport>(this))
+    : TCheckListBox(parent), HintListMembers(this)
 {
+    connect(hintSupport(), &HintListSupport::cancelled, this, &THintCheckListBox::cancelled);
 }
-
-THintCheckListBox::~THintCheckListBox() = default;
-
-int THintCheckListBox::LastHintIndex() const { return m_hint->lastHintIndex; }
-QLabel *THintCheckListBox::HintWindow() const { return m_hint->hintWindow; }
-QString THintCheckListBox::TypedText() const { return m_hint->typedText; }
-TListBoxFilterEngine *THintCheckListBox::FilterEngine() const { return m_hint->filterEngine.get(); }
-void THintCheckListBox::ApplyFilter(const QString &Text) { m_hint->applyFilter(Text); }
 
 void THintCheckListBox::GetCheckedObjects(QList<ItemObject> &List) const
 {
@@ -204,44 +173,6 @@ void THintCheckListBox::GetCheckedObjects(QList<ItemObject> &List) const
 void THintCheckListBox::SetCheckedObjects(const QList<ItemObject> &List)
 {
     setCheckedObjects(List, Scope::ShownAndHidden);
-}
-
-void THintCheckListBox::focusOutEvent(QFocusEvent *event)
-{
-    m_hint->hideHint();
-    TCheckListBox::focusOutEvent(event);
-}
-
-void THintCheckListBox::leaveEvent(QEvent *event)
-{
-    m_hint->hideHint();
-    TCheckListBox::leaveEvent(event);
-}
-
-void THintCheckListBox::mouseMoveEvent(QMouseEvent *event)
-{
-    TCheckListBox::mouseMoveEvent(event);
-    m_hint->mouseMoved(event->position().toPoint());
-}
-
-void THintCheckListBox::mouseReleaseEvent(QMouseEvent *event)
-{
-    // The list's own handling first: a click on a check box reports clickCheck before OnMouseUp.
-    TCheckListBox::mouseReleaseEvent(event);
-    if (OnMouseUp)
-        OnMouseUp(this, event->button(), event->modifiers(), event->position().toPoint());
-}
-
-void THintCheckListBox::keyPressEvent(QKeyEvent *event)
-{
-    const QString text = event->text();
-    if (!text.isEmpty()) {
-        if (!m_hint->keyPress(text) || !fireKeyPress(OnKeyPress, this, text)) {
-            event->accept();
-            return;
-        }
-    }
-    TCheckListBox::keyPressEvent(event);
 }
 
 } // namespace ComboBoxNew

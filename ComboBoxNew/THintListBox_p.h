@@ -1,36 +1,45 @@
 #pragma once
 
 #include <QLabel>
+#include <QObject>
 #include <QPointer>
 #include <QString>
-
-#include <memory>
 
 namespace ComboBoxNew {
 
 class TListBox;
 class TListBoxFilterEngine;
 
-// What THintListBox and THintCheckListBox add to their list boxes, written once for both.
-class HintListSupport {
+// What the two hint lists add to their list boxes, written once: an event filter on the list
+// and its viewport that sees the focus leaving, the pointer leaving and moving, and the keys
+// with text, ahead of the list box's own handling.
+class HintListSupport : public QObject {
+    Q_OBJECT
 public:
+    // A child of the list, as is the filter engine it creates there.
     explicit HintListSupport(TListBox *list);
-    ~HintListSupport();
+    ~HintListSupport() override;
 
     void mouseMoved(const QPoint &clientPos);
     void hideHint();
-    // The typed-text part of a key press (text: the key's text, not empty). false when the
-    // key ends here (Escape): no filter, no OnKeyPress, no inherited handling.
-    bool keyPress(const QString &text);
     void applyFilter(const QString &text);
 
     TListBox *list;
     int lastHintIndex = -1;
     QPointer<QLabel> hintWindow;   // one per list box, reused for every hint
     QString typedText;
-    std::unique_ptr<TListBoxFilterEngine> filterEngine;
+    TListBoxFilterEngine *filterEngine;
+
+signals:
+    void cancelled();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The typed-text part of a key press (text: the key's text, not empty). false when the
+    // key ends here (Escape): no filter, no OnKeyPress, no list box handling.
+    bool keyPress(const QString &text);
     QLabel *ensureHintWindow();
     QMetaObject::Connection scrollWatch;
 };

@@ -1,7 +1,5 @@
 #include "ComboBoxNew/THookedForm.h"
 
-#include "ComboBoxNew/TComboBoxNew.h"
-
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
@@ -9,16 +7,6 @@
 #include <QWindow>
 
 namespace ComboBoxNew {
-
-namespace {
-
-// The window whose activation the drop-down borrows: that of the active combo.
-QWidget *comboWindow()
-{
-    return ActiveCombo ? ActiveCombo->window() : nullptr;
-}
-
-} // namespace
 
 THookedForm::THookedForm() : QWidget(nullptr)
 {
@@ -72,7 +60,7 @@ bool THookedForm::HookedWndProc(QObject *watched, QEvent *M)
         break;
     case QEvent::WindowDeactivate:
         // Sent after the application's focus window has moved on.
-        activationLost(QGuiApplication::focusWindow());
+        checkActivation(QGuiApplication::focusWindow());
         break;
     case QEvent::Paint:
         // Qt paints a widget only inside its paint event, and the filter runs inside it; the
@@ -97,7 +85,7 @@ void THookedForm::PaintFrame()
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
-void THookedForm::activationLost(QWindow *newFocusWindow)
+void THookedForm::checkActivation(QWindow *newFocusWindow)
 {
     // Qt draws a window's frame from its real activation, so there is no caption to paint
     // active by hand: the owner's look needs no mirroring. What remains is closing.
@@ -112,12 +100,10 @@ void THookedForm::activationLost(QWindow *newFocusWindow)
         const Qt::WindowType type = newFocusWindow->type();
         if (type == Qt::Popup || type == Qt::ToolTip)
             return;
-        const QWidget *owner = comboWindow();
-        if (owner && owner->windowHandle() == newFocusWindow)
+        if (m_owner && m_owner->windowHandle() == newFocusWindow)
             return;
     }
-    if (TComboBoxNew *combo = ActiveCombo)
-        combo->CloseUp(combo->MultiChoice());
+    emit activationLost();
 }
 
 void THookedForm::mouseActivate()
@@ -126,8 +112,8 @@ void THookedForm::mouseActivate()
     // the form on a click; where it does all the same, the combo's window takes activation back.
     raise();
     if (QApplication::activeWindow() != this) {
-        if (QWidget *owner = comboWindow())
-            owner->activateWindow();
+        if (m_owner)
+            m_owner->activateWindow();
     }
 }
 
@@ -145,7 +131,7 @@ void THookedForm::watchFocusWindow(bool on)
 
 void THookedForm::focusWindowChanged(QWindow *focusWindow)
 {
-    activationLost(focusWindow);
+    checkActivation(focusWindow);
 }
 
 } // namespace ComboBoxNew

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMetaObject>
+#include <QPointer>
 #include <QWidget>
 
 class QWindow;
@@ -9,9 +10,9 @@ namespace ComboBoxNew {
 
 // The borderless, stay-on-top host window of a shared drop-down list.
 //
-// The window procedure of the original design becomes an event filter the form installs on
-// itself (and on its native window once it exists): HookedWndProc sees every event first and
-// returns false to pass it on, which is what calling the old window procedure did.
+// An event filter the form installs on itself (and on its native window once it exists):
+// HookedWndProc sees every event first and returns false to pass it on. It reports the loss of
+// activation upward; whoever shows the form decides what that means.
 class THookedForm : public QWidget {
     Q_OBJECT
 public:
@@ -25,16 +26,26 @@ public:
     // The one-pixel frame round the client area; call only while painting the form.
     void PaintFrame();
 
+    // The window whose activation the shown form borrows (the combo's window); activation
+    // going there is no loss, and a click into the form hands activation back to it.
+    QWidget *owner() const { return m_owner; }
+    void setOwner(QWidget *window) { m_owner = window; }
+
+signals:
+    // The shown form lost activation to a window other than its owner, its popups or tooltips.
+    void activationLost();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void activationLost(QWindow *newFocusWindow);
+    void checkActivation(QWindow *newFocusWindow);
     void mouseActivate();
     void watchFocusWindow(bool on);
     void focusWindowChanged(QWindow *focusWindow);
 
     bool m_hooked = false;
+    QPointer<QWidget> m_owner;
     QMetaObject::Connection m_focusWatch;
 };
 

@@ -3,29 +3,32 @@
 #include "ComboBoxNew/ListModel_p.h"
 #include "ComboBoxNew/ObjectCounter_p.h"
 
+#include <QKeyEvent>
+#include <QMouseEvent>
+
 namespace ComboBoxNew {
 
 // ---- TListBoxItems
 
 int TListBoxItems::Count() const
 {
-    return static_cast<int>(m_model->store().shown.size());
+    return static_cast<int>(m_model->store().shown().size());
 }
 
 QString TListBoxItems::Strings(int i) const
 {
     const ListStore &s = m_model->store();
-    if (i < 0 || i >= static_cast<int>(s.shown.size()))
+    if (i < 0 || i >= static_cast<int>(s.shown().size()))
         return {};
-    return s.text(s.shown[i]);
+    return s.text(s.shown()[i]);
 }
 
 ItemObject TListBoxItems::Objects(int i) const
 {
     const ListStore &s = m_model->store();
-    if (i < 0 || i >= static_cast<int>(s.shown.size()))
+    if (i < 0 || i >= static_cast<int>(s.shown().size()))
         return 0;
-    return s.shown[i].object;
+    return s.shown()[i].object;
 }
 
 void TListBoxItems::AddObject(const QString &text, ItemObject object)
@@ -71,11 +74,6 @@ TListBox::TListBox(bool checkable, QWidget *parent)
 
 TListBox::~TListBox() = default;
 
-std::shared_ptr<ListStore> TListBox::store() const
-{
-    return m_model->sharedStore();
-}
-
 bool TListBox::Sorted() const
 {
     return m_model->store().sorted();
@@ -86,15 +84,19 @@ void TListBox::setSorted(bool sorted)
     m_model->setSorted(sorted);
 }
 
+void TListBox::Refill(const QStringList &texts, const TListSortOrder &order)
+{
+    m_model->assign(texts, Sorted() ? &order : nullptr);
+}
+
 int TListBox::ItemIndex() const
 {
-    return m_model->store().current;
+    return m_model->store().current();
 }
 
 void TListBox::setItemIndex(int index)
 {
-    ListStore &s = m_model->store();
-    s.current = index >= 0 && index < static_cast<int>(s.shown.size()) ? index : -1;
+    m_model->setCurrent(index);
     if (!m_model->updating())
         syncCurrentToView();
 }
@@ -125,7 +127,7 @@ int TListBox::ItemHeight() const
 // or drop its current index on its own, so after each the store's choice is put back.
 void TListBox::syncCurrentToView()
 {
-    const int current = m_model->store().current;
+    const int current = m_model->store().current();
     m_syncing = true;
     if (current < 0) {
         selectionModel()->clear();
@@ -141,7 +143,29 @@ void TListBox::viewCurrentChanged(const QModelIndex &current)
 {
     if (m_syncing || m_model->notifying() || m_model->updating())
         return;
-    m_model->store().current = current.isValid() ? current.row() : -1;
+    m_model->setCurrent(current.isValid() ? current.row() : -1);
+}
+
+void TListBox::keyPressEvent(QKeyEvent *event)
+{
+    const QString text = event->text();
+    if (!text.isEmpty() && OnKeyPress) {
+        QChar key = text.at(0);
+        OnKeyPress(this, key);
+        if (key.isNull()) {
+            event->accept();
+            return;
+        }
+    }
+    QListView::keyPressEvent(event);
+}
+
+void TListBox::mouseReleaseEvent(QMouseEvent *event)
+{
+    // The list's own handling first: a click on a check box reports clickCheck before OnMouseUp.
+    QListView::mouseReleaseEvent(event);
+    if (OnMouseUp)
+        OnMouseUp(this, event->button(), event->modifiers(), event->position().toPoint());
 }
 
 // ---- TCheckListBox
@@ -154,7 +178,7 @@ TCheckListBox::TCheckListBox(QWidget *parent) : TListBox(true, parent)
 bool TCheckListBox::Checked(int i) const
 {
     const ListStore &s = listModel()->store();
-    return i >= 0 && i < static_cast<int>(s.shown.size()) && s.shown[i].checked();
+    return i >= 0 && i < static_cast<int>(s.shown().size()) && s.shown()[i].checked();
 }
 
 void TCheckListBox::setChecked(int i, bool checked)
@@ -164,26 +188,18 @@ void TCheckListBox::setChecked(int i, bool checked)
 
 void TCheckListBox::setCheckedObjects(const QList<ItemObject> &objects, Scope scope)
 {
-    ListStore &s = listModel()->store();
-    const ObjectCounter wanted(objects);
-    for (ListItem &item : s.shown)
-        item.setChecked(wanted.contains(item.object));
-    if (scope == Scope::ShownAndHidden) {
-        for (ListItem &item : s.hidden)
-            item.setChecked(wanted.contains(item.object));
-    }
-    listModel()->checkedChanged();
+    listModel()->setCheckedObjects(ObjectCounter(objects), scope == Scope::ShownAndHidden);
 }
 
 void TCheckListBox::appendCheckedObjects(QList<ItemObject> &list, Scope scope) const
 {
     const ListStore &s = listModel()->store();
-    for (const ListItem &item : s.shown) {
+    for (const ListItem &item : s.shown()) {
         if (item.checked())
             list.append(item.object);
     }
     if (scope == Scope::ShownAndHidden) {
-        for (const ListItem &item : s.hidden) {
+        for (const ListItem &item : s.hidden()) {
             if (item.checked())
                 list.append(item.object);
         }

@@ -1,20 +1,26 @@
 #pragma once
 
+#include "ComboBoxNew/ItemObject.h"
+
 #include <QList>
 #include <QListView>
 #include <QString>
+#include <QStringList>
 
-#include <memory>
+#include <functional>
+#include <vector>
 
 namespace ComboBoxNew {
 
-// The pointer-sized value each item carries (in the drop-down lists: the combo's item number).
-// Compared as a value, never dereferenced.
-using ItemObject = quintptr;
-
-class ListStore;
 class ListModel;
 class TListBox;
+
+// Callbacks of a list box; "assigned" means non-empty, the sender is the list box.
+// OnKeyPress gets the typed character of a key with text; setting it to a null QChar ends the
+// key there, before the list box's own handling.
+using TKeyPressEvent = std::function<void(QObject *Sender, QChar &Key)>;
+using TMouseEvent = std::function<void(QObject *Sender, Qt::MouseButton Button,
+                                       Qt::KeyboardModifiers Shift, const QPoint &pos)>;
 
 // The Items of a list box: a view on the list box's storage, not a container of its own.
 //
@@ -45,6 +51,16 @@ private:
     ListModel *m_model;
 };
 
+// The places a sorted list box gives a batch of texts, worked out once so that the same batch can
+// fill a list again without sorting: whoever owns the texts keeps it with them.
+struct TListSortOrder
+{
+    std::vector<quint32> order;  // text numbers in list order (equal texts in number order)
+    std::vector<quint32> rank;   // per place; equal texts share one
+};
+// In the collation of the sorted list boxes.
+TListSortOrder listSortOrder(const QStringList &texts);
+
 // A list box on Qt model/view. It owns its model; items have uniform sizes.
 class TListBox : public QListView
 {
@@ -60,6 +76,11 @@ public:
     bool Sorted() const;
     void setSorted(bool sorted);
 
+    // The items, and what a filter engine holds hidden, become texts[n] with object n: in the
+    // given order (listSortOrder of the same texts) when Sorted, else in number order. One
+    // model reset; no item is selected afterwards.
+    void Refill(const QStringList &texts, const TListSortOrder &order);
+
     // -1 when no item is selected. Writing an index out of range (0 on an empty list included)
     // selects nothing. The selection follows its item when items are added or deleted before it;
     // deleting the selected item leaves none.
@@ -72,13 +93,17 @@ public:
     QRect ItemRect(int i) const;  // viewport coordinates; empty when i is out of range
     int ItemHeight() const;
 
+    TKeyPressEvent OnKeyPress;
+    TMouseEvent OnMouseUp;  // after the list box's own handling of the release
+
 protected:
     TListBox(bool checkable, QWidget *parent);
     ListModel *listModel() const { return m_model; }
+    void keyPressEvent(QKeyEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     friend class TListBoxFilterEngine;
-    std::shared_ptr<ListStore> store() const;
     void syncCurrentToView();
     void viewCurrentChanged(const QModelIndex &current);
 

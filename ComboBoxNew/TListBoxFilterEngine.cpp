@@ -3,7 +3,8 @@
 #include "ComboBoxNew/AnsiText_p.h"
 #include "ComboBoxNew/ListModel_p.h"
 #include "ComboBoxNew/ObjectCounter_p.h"
-#include "ComboBoxNew/TComboBoxNew.h"
+
+#include <QElapsedTimer>
 
 namespace ComboBoxNew {
 
@@ -72,7 +73,7 @@ private:
 } // namespace
 
 TListBoxFilterEngine::TListBoxFilterEngine(TListBox *listBox)
-    : QObject(listBox), m_listBox(listBox), m_store(listBox->store())
+    : QObject(listBox), m_listBox(listBox), m_model(listBox->m_model)
 {
     m_timer.setSingleShot(true);
     m_timer.setInterval(kContainsDelayMs);
@@ -81,7 +82,13 @@ TListBoxFilterEngine::TListBoxFilterEngine(TListBox *listBox)
 
 TListBoxFilterEngine::~TListBoxFilterEngine()
 {
-    m_store->clearHidden();
+    if (m_model)
+        m_model->dropHidden();
+}
+
+const ListStore *TListBoxFilterEngine::store() const
+{
+    return m_model ? &m_model->store() : nullptr;
 }
 
 void TListBoxFilterEngine::FilterText(const QString &text)
@@ -118,51 +125,42 @@ void TListBoxFilterEngine::FilterContains(const QString &text)
 
 void TListBoxFilterEngine::filter(const QString &text, bool contains)
 {
-    if (!m_listBox)
+    if (!m_listBox || !m_model)
         return;
+    QElapsedTimer clock;
+    clock.start();
     const QString upper = AnsiText::upperCased(text);
     if (upper.isEmpty()) {
-        restoreAll();  // an empty text never closes the drop-down and keeps the selection
+        m_model->restoreHidden();  // an empty text never empties the list and keeps the selection
+        emit filtered(clock.nsecsElapsed());
         return;
     }
-    ListModel *model = m_listBox->m_model;
-    model->beginUpdate();
-    if (m_store->filterMove(TextTest(*m_store, upper, contains)))
-        model->markChanged();
-    model->endUpdate();
+    m_model->filterItems(TextTest(m_model->store(), upper, contains));
     m_listBox->setItemIndex(0);
+    emit filtered(clock.nsecsElapsed());
 
-    if (contains && ActiveCombo && ActiveCombo->FreeText() && m_listBox->Items().Count() == 0)
-        ActiveCombo->CloseUp(true);
-}
-
-void TListBoxFilterEngine::restoreAll()
-{
-    ListModel *model = m_listBox->m_model;
-    model->beginUpdate();
-    if (m_store->restore())
-        model->markChanged();
-    model->endUpdate();
+    if (contains && m_listBox->Items().Count() == 0)
+        emit emptied();
 }
 
 void TListBoxFilterEngine::SeekFirstLetter()
 {
-    if (SeekText.isEmpty() || !m_listBox)
+    if (SeekText.isEmpty() || !m_listBox || !m_model)
         return;
     SeekText = SeekText.right(1);
-    const ListStore &s = m_listBox->m_model->store();
+    const ListStore &s = m_model->store();
     const TextTest startsWith(s, AnsiText::upperCased(SeekText), false);
-    const int count = static_cast<int>(s.shown.size());
-    int start = s.current == -1 ? 0 : s.current;
+    const int count = static_cast<int>(s.shown().size());
+    int start = s.current() == -1 ? 0 : s.current();
     if (LastSeekMatched)
         ++start;
     int found = -1;
     for (int i = start; i < count && found < 0; ++i) {
-        if (startsWith(s.shown[i]))
+        if (startsWith(s.shown()[i]))
             found = i;
     }
     for (int i = 0; i < count && found < 0; ++i) {
-        if (startsWith(s.shown[i]))
+        if (startsWith(s.shown()[i]))
             found = i;
     }
     if (found >= 0)
@@ -172,15 +170,16 @@ void TListBoxFilterEngine::SeekFirstLetter()
 
 void TListBoxFilterEngine::ShowOnly(QList<ItemObject> &objects)
 {
-    if (objects.isEmpty() || !m_listBox)
+    if (!m_listBox || !m_model)
         return;
+    QElapsedTimer clock;
+    clock.start();
+    if (objects.isEmpty()) {
+        emit filtered(clock.nsecsElapsed());
+        return;
+    }
     ObjectCounter wanted(objects);
-    ListModel *model = m_listBox->m_model;
-    model->beginUpdate();
-    const bool restored = m_store->restore();
-    if (m_store->keepOnly(wanted) || restored)
-        model->markChanged();
-    model->endUpdate();
+    m_model->showOnly(wanted);
     m_listBox->setItemIndex(0);
 
     // Each match used up the last unused equal entry, so what is left of each object are its
@@ -191,30 +190,32 @@ void TListBoxFilterEngine::ShowOnly(QList<ItemObject> &objects)
             rest.append(o);
     }
     objects = std::move(rest);
+    emit filtered(clock.nsecsElapsed());
 }
 
 int TListBoxFilterEngine::HiddenCount() const
 {
-    return static_cast<int>(m_store->hidden.size());
+    const ListStore *s = store();
+    return s ? static_cast<int>(s->hidden().size()) : 0;
 }
 
 QString TListBoxFilterEngine::HiddenStrings(int j) const
 {
     if (j < 0 || j >= HiddenCount())
         return {};
-    return m_store->text(m_store->hidden[j]);
+    return store()->text(store()->hidden()[j]);
 }
 
 ItemObject TListBoxFilterEngine::HiddenObjects(int j) const
 {
     if (j < 0 || j >= HiddenCount())
         return 0;
-    return m_store->hidden[j].object;
+    return store()->hidden()[j].object;
 }
 
 bool TListBoxFilterEngine::HiddenChecked(int j) const
 {
-    return j >= 0 && j < HiddenCount() && m_store->hidden[j].checked();
+    return j >= 0 && j < HiddenCount() && store()->hidden()[j].checked();
 }
 
 } // namespace ComboBoxNew

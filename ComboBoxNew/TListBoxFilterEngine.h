@@ -6,10 +6,9 @@
 #include <QPointer>
 #include <QTimer>
 
-#include <memory>
-
 namespace ComboBoxNew {
 
+class ListModel;
 class ListStore;
 
 // Narrows the items of one list box by a typed text, or moves its selection to the next item
@@ -25,7 +24,7 @@ class TListBoxFilterEngine : public QObject
 public:
     static constexpr int kContainsDelayMs = 300;
 
-    // The engine becomes a child of the list box and is freed with it.
+    // The engine becomes a child of the list box, its only owner, and is freed with it.
     explicit TListBoxFilterEngine(TListBox *listBox);
     // Hidden items are dropped, not given back to the list box.
     ~TListBoxFilterEngine() override;
@@ -37,6 +36,8 @@ public:
     TListBox *ListBox() const { return m_listBox; }
     QString PendingText() const { return m_pendingText; }
     bool timerActive() const { return m_timer.isActive(); }
+    // A countdown under way ends without filtering (the list it would filter is closed).
+    void cancelPending() { m_timer.stop(); }
 
     // Every change of the typed text. The contains filter runs once, kContainsDelayMs after
     // the last call, with that call's text.
@@ -56,12 +57,20 @@ public:
     ItemObject HiddenObjects(int j) const;
     bool HiddenChecked(int j) const;
 
+signals:
+    // A contains filter with a non-empty text left the list box without items. Whoever holds
+    // the list decides what that means (a free-text combo closes its drop-down).
+    void emptied();
+    // At the end of every FilterPrefix, FilterContains and ShowOnly: the time the step took.
+    void filtered(qint64 nsecs);
+
 private:
     void filter(const QString &text, bool contains);
-    void restoreAll();
+    const ListStore *store() const;
 
     QPointer<TListBox> m_listBox;
-    std::shared_ptr<ListStore> m_store;
+    // Freed before the engine when the list box goes: then nothing is left to read or move.
+    QPointer<ListModel> m_model;
     QTimer m_timer;
     QString m_pendingText;
 };

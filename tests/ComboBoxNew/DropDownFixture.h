@@ -56,6 +56,7 @@ inline void dropDown(TComboBoxNew &combo)
     combo.setDropList(list);
     combo.setDroppedDown(true);
     ActiveCombo = &combo;
+    form->setOwner(combo.window());
     form->show();
 }
 

@@ -211,6 +211,50 @@ INSTANTIATE_TEST_SUITE_P(
                 }}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// ---- a contains filter that empties the list -------------------------------------------------
+
+struct EmptiedRow {
+    const char *name;
+    friend void PrintTo(const EmptiedRow &row, std::ostream *os) { *os << row.name; }
+    bool multiChoice;
+    bool activeCombo;
+    bool freeText;
+    int closeUps;
+};
+
+class EmptiedListTest : public DropDownTest, public ::testing::WithParamInterface<EmptiedRow> {};
+
+TEST_P(EmptiedListTest, ClosesWithAcceptingOnlyAFreeTextActiveCombo)
+{
+    const EmptiedRow &row = GetParam();
+    TComboBoxNew combo;
+    combo.Items() = kFruit;
+    combo.setMultiChoice(row.multiChoice);
+    combo.setFreeText(row.freeText);
+    combo.setText("typed");
+    dropDown(combo);
+    if (!row.activeCombo)
+        ActiveCombo = nullptr;
+    int closeUps = 0;
+    combo.OnCloseUp = [&](QObject *) { ++closeUps; };
+
+    auto *engine = row.multiChoice ? DropCheckListBox->FilterEngine() : DropListBox->FilterEngine();
+    engine->FilterContains("xyz");
+
+    EXPECT_EQ(closeUps, row.closeUps);
+    EXPECT_EQ(combo.DroppedDown(), row.closeUps == 0);
+    EXPECT_EQ(combo.text(), "typed");   // accepting no item keeps a free text
+    EXPECT_EQ(combo.ItemIndex(), -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, EmptiedListTest,
+    ::testing::Values(EmptiedRow{"free_text_closes", false, true, true, 1},
+                      EmptiedRow{"free_text_check_list_closes", true, true, true, 1},
+                      EmptiedRow{"not_free_text_stays", false, true, false, 0},
+                      EmptiedRow{"no_active_combo", false, false, true, 0}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 // ---- keys and mouse releases in the shared lists -----------------------------------------------
 
 TEST_F(DropDownTest, EnterAcceptsAndOtherCharactersReachTheComboEdit)

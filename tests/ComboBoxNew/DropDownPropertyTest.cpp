@@ -1,8 +1,8 @@
 // Random sequences on the shared check list of a multiple-choice combo: filters, ShowOnly
 // through the popup commands, the user's marks, the marking commands and accepts, each step
-// checked against the step-by-step reference with the combo's own operations written out as
-// described (SetItemChecked per item number, the mended accept). No item is lost or doubled,
-// no mark is lost, and the orders match.
+// checked against the item-by-item reference with the combo's own operations written out
+// (SetItemChecked per item number; accepting keeps the marks of hidden items). No item is lost
+// or doubled, no mark is lost, and the orders match.
 
 #include "DropDownFixture.h"
 #include "ReferenceCombo.h"
@@ -18,7 +18,7 @@ namespace {
 
 class DropDownProperty : public DropDownTest {};
 
-TEST_F(DropDownProperty, RandomSequencesMatchTheStepByStepAlgorithm)
+TEST_F(DropDownProperty, RandomSequencesMatchTheItemByItemReference)
 {
     const QString alphabet = QStringLiteral("aAbBаАбБ ");
     for (unsigned seed = 1; seed <= 80; ++seed) {

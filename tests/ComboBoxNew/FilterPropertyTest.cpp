@@ -1,5 +1,5 @@
 // Random sequences of filters, seeks, ShowOnly calls, marks and edits on random lists, each
-// step checked against the step-by-step reference: same items in the same order, same Hidden,
+// step checked against the item-by-item reference: same items in the same order, same Hidden,
 // same marks, same selection, nothing lost or doubled.
 
 #include "ReferenceList.h"
@@ -99,7 +99,7 @@ class FilterProperty : public ::testing::TestWithParam<bool>
 {
 };
 
-TEST_P(FilterProperty, RandomSequencesMatchTheStepByStepAlgorithm)
+TEST_P(FilterProperty, RandomSequencesMatchTheItemByItemReference)
 {
     const bool sorted = GetParam();
     for (unsigned seed = 1; seed <= 120; ++seed) {

@@ -1,9 +1,9 @@
 #pragma once
 
-// A list box with its filter engine, done step by step as described: AddObject and Delete one
-// item at a time, Hidden grown at its front. Quadratic and slow on purpose, it is the yardstick
-// the real engine is checked against. One mend over the description: a hidden item keeps its
-// check mark, which travels with it into Hidden and back.
+// A list box with its filter engine, done item by item: AddObject and Delete one item at a time,
+// Hidden grown at its front. Quadratic and slow on purpose, it is the yardstick the real engine
+// is checked against. A hidden item keeps its check mark, which travels with it into Hidden and
+// back.
 
 #include "ComboBoxNew/TListBox.h"
 #include "ComboBoxNew/TListBoxFilterEngine.h"

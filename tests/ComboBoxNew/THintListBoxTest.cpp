@@ -1,5 +1,4 @@
 #include "ComboBoxNew/THintListBox.h"
-#include "ComboBoxNew/TComboBoxNew.h"
 #include "ComboBoxNew/TListBoxFilterEngine.h"
 
 #include "QtPrinters.h"
@@ -8,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QStyle>
 #include <QTest>
 
@@ -308,30 +308,21 @@ INSTANTIATE_TEST_SUITE_P(
         TypedRow{"cyrillic_letter", {}, {{"Б", -2, "Б", {"банан"}, 0}}, 1}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST(THintListBox, EscapeClosesTheActiveDropDownWithoutAccepting)
+TEST(THintListBox, EscapeReportsCancelledAndGoesNoFurther)
 {
-    TComboBoxNew combo;
-    combo.Items() = {"one"};
-    combo.setText("kept");
-    combo.setDroppedDown(true);
-    bool accepted = true;
-    int closes = 0;
-    combo.OnSelect = [&](QObject *) { accepted = true; };
-    combo.OnCloseUp = [&](QObject *) { ++closes; };
-    accepted = false;
-    ActiveCombo = &combo;
     THintCheckListBox list;
     list.Items().AddObject("one", 0);
     list.setItemIndex(0);
+    int keyPresses = 0;
+    list.OnKeyPress = [&](QObject *, QChar &) { ++keyPresses; };
+    QSignalSpy cancelled(&list, &THintCheckListBox::cancelled);
 
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, "\x1b");
     QApplication::sendEvent(&list, &escape);
-    ActiveCombo = nullptr;
 
-    EXPECT_EQ(closes, 1);
-    EXPECT_FALSE(accepted);
-    EXPECT_FALSE(combo.DroppedDown());
-    EXPECT_EQ(combo.text(), "kept");
+    EXPECT_EQ(cancelled.count(), 1);
+    EXPECT_EQ(keyPresses, 0);
+    EXPECT_EQ(list.ItemIndex(), 0);
 }
 
 // ---- checked objects -----------------------------------------------------------------------------

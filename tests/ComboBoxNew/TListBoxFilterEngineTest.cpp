@@ -2,7 +2,6 @@
 
 #include "ReferenceList.h"
 
-#include "ComboBoxNew/TComboBoxNew.h"
 #include "ComboBoxNew/TListBox.h"
 #include "ComboBoxNew/TListBoxFilterEngine.h"
 
@@ -76,7 +75,7 @@ class PrefixFilter : public ::testing::TestWithParam<PrefixScenario>
 {
 };
 
-TEST_P(PrefixFilter, HidesAndBringsBackItemsInTheAlgorithmsOrder)
+TEST_P(PrefixFilter, HidesAndBringsBackItemsInListOrder)
 {
     const PrefixScenario &scenario = GetParam();
     Fixture f({"Apple", "avocado", "Banana"}, scenario.sorted);
@@ -154,54 +153,42 @@ TEST(ContainsFilter, DestroyingTheEngineStopsAPendingFilter)
     EXPECT_EQ(texts(*f.list), QStringList({"Banana", "Kiwi"}));
 }
 
-// Step 8: a contains filter that leaves the list empty closes a free-text combo's drop-down.
-struct CloseCase
+// A contains filter that leaves the list without items reports it; nothing else does.
+struct EmptiedCase
 {
     const char *name;
-    bool activeCombo;
-    bool freeText;
     bool contains;  // else the prefix filter
     const char *text;
-    int closeUps;
+    int emptied;
 
-    friend void PrintTo(const CloseCase &c, std::ostream *os) { *os << c.name; }
+    friend void PrintTo(const EmptiedCase &c, std::ostream *os) { *os << c.name; }
 };
 
-class EmptiedList : public ::testing::TestWithParam<CloseCase>
+class EmptiedList : public ::testing::TestWithParam<EmptiedCase>
 {
 };
 
-TEST_P(EmptiedList, ClosesTheDropDownOnlyForAContainsFilterOfAFreeTextCombo)
+TEST_P(EmptiedList, IsReportedOnlyByAContainsFilterThatLeavesNoItem)
 {
-    const CloseCase &c = GetParam();
+    const EmptiedCase &c = GetParam();
     Fixture f({"Banana", "Kiwi"});
-    TComboBoxNew combo;
-    combo.setFreeText(c.freeText);
-    combo.setDropList(f.list.get());
-    int closeUps = 0;
-    combo.OnCloseUp = [&](QObject *) { ++closeUps; };
-    if (c.activeCombo)
-        ActiveCombo = &combo;
-
     f.engine->FilterContains(QStringLiteral("zz"));  // everything hidden
-    closeUps = 0;
+    QSignalSpy emptied(f.engine, &TListBoxFilterEngine::emptied);
+
     if (c.contains)
         f.engine->FilterContains(QString::fromUtf8(c.text));
     else
         f.engine->FilterPrefix(QString::fromUtf8(c.text));
-    ActiveCombo = nullptr;
 
-    EXPECT_EQ(closeUps, c.closeUps);
+    EXPECT_EQ(emptied.count(), c.emptied);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Engine, EmptiedList,
-    ::testing::Values(CloseCase{"ContainsFreeText", true, true, true, "xyz", 1},
-                      CloseCase{"ContainsNotFreeText", true, false, true, "xyz", 0},
-                      CloseCase{"ContainsNoCombo", false, true, true, "xyz", 0},
-                      CloseCase{"PrefixNeverCloses", true, true, false, "xyz", 0},
-                      CloseCase{"ContainsItemsLeft", true, true, true, "kiw", 0},
-                      CloseCase{"EmptyTextRestoresAndNeverCloses", true, true, true, "", 0}),
+    ::testing::Values(EmptiedCase{"ContainsNothingLeft", true, "xyz", 1},
+                      EmptiedCase{"PrefixNothingLeft", false, "xyz", 0},
+                      EmptiedCase{"ContainsItemsLeft", true, "kiw", 0},
+                      EmptiedCase{"EmptyTextRestores", true, "", 0}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(ContainsFilter, EmptyTextRestoresAfterTheDelay)

@@ -4,6 +4,7 @@
 #include "ReferenceList.h"
 
 #include "ComboBoxNew/TListBox.h"
+#include "ComboBoxNew/TListBoxFilterEngine.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -12,6 +13,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace ComboBoxNew;
 using ComboBoxNewTest::texts;
@@ -141,6 +144,72 @@ TEST(ListBox, ItemIndexFollowsItsItem)
     list.Items().Clear();
     EXPECT_EQ(list.Items().Count(), 0);
 }
+
+// A selection written inside an update bracket reaches the view at the outermost EndUpdate,
+// whether or not the bracket changed any row.
+struct BracketSelectionCase
+{
+    const char *name;
+    QStringList items;
+    int before;  // ItemIndex written before the bracket
+    std::function<void(TListBox &)> inside;
+    int expected;
+
+    friend void PrintTo(const BracketSelectionCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class BracketSelection : public ::testing::TestWithParam<BracketSelectionCase>
+{
+};
+
+TEST_P(BracketSelection, ReachesTheViewAtTheOutermostEndUpdate)
+{
+    const BracketSelectionCase &c = GetParam();
+    TListBox list;
+    Checked t(list);
+    new TListBoxFilterEngine(&list);  // a child of the list
+    for (int i = 0; i < c.items.size(); ++i)
+        list.Items().AddObject(c.items[i], ItemObject(i));
+    list.setItemIndex(c.before);
+
+    list.Items().BeginUpdate();
+    c.inside(list);
+    list.Items().EndUpdate();
+
+    EXPECT_EQ(list.ItemIndex(), c.expected);
+    EXPECT_EQ(list.currentIndex().isValid() ? list.currentIndex().row() : -1, c.expected)
+        << "the view shows the selection";
+    const QModelIndexList selected = list.selectionModel()->selectedIndexes();
+    EXPECT_EQ(selected.size(), c.expected == -1 ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, BracketSelection,
+    ::testing::Values(
+        BracketSelectionCase{"ShowOnlyThatHidesNothing", {""}, -1,
+                             [](TListBox &l) {
+                                 QList<ItemObject> objects = {1, 0};
+                                 l.findChild<TListBoxFilterEngine *>()->ShowOnly(objects);
+                             },
+                             0},
+        BracketSelectionCase{"ItemIndexWithoutRowChanges", {"a", "b", "c"}, 0,
+                             [](TListBox &l) { l.setItemIndex(2); }, 2},
+        BracketSelectionCase{"SelectionClearedInside", {"a", "b"}, 1,
+                             [](TListBox &l) { l.setItemIndex(-1); }, -1},
+        BracketSelectionCase{"NestedBracket", {"a", "b", "c"}, -1,
+                             [](TListBox &l) {
+                                 l.Items().BeginUpdate();
+                                 l.setItemIndex(1);
+                                 l.Items().EndUpdate();
+                             },
+                             1},
+        BracketSelectionCase{"RowsChangeAfterTheSelection", {"a", "b", "c"}, -1,
+                             [](TListBox &l) {
+                                 l.setItemIndex(2);
+                                 l.Items().Delete(0);
+                             },
+                             1}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(ListBox, TheUsersClickSelects)
 {
