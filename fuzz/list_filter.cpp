@@ -1,6 +1,6 @@
 // Operation sequences on a check list box with its filter engine, chosen by the input: filters,
 // seeks, ShowOnly, marks, selections, additions (also in nested update brackets) and deletions.
-// After every step the list box must match the step-by-step reference: the same items in the
+// After every step the list box must match the item-by-item reference: the same items in the
 // same order, the same Hidden, marks, selection (in the view too) and seek state, nothing lost
 // or doubled; Qt's model tester watches the model's signals throughout.
 

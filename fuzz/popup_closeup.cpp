@@ -2,7 +2,7 @@
 // the five popup commands, the user's marks, selections, CloseUp with and without accept (also
 // called again from its own OnCloseUp handler, which must change nothing), and dropping down
 // again. After every step the list, Hidden, the marks and the combo's value must match the
-// step-by-step reference of the property tests.
+// item-by-item reference of the property tests.
 
 #include "DropDownFixture.h"
 #include "ReferenceCombo.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-// The multiple-choice combo's part of the step-by-step reference: the popup commands and the
-// accept written out as described (SetItemChecked per item number, the mended accept), over the
-// reference list of its shared check list.
+// The multiple-choice combo's part of the item-by-item reference: the popup commands and the
+// accept written out (SetItemChecked per item number; accepting keeps the marks of hidden items),
+// over the reference list of its shared check list.
 
 #include "ReferenceList.h"
 
