@@ -46,6 +46,7 @@ void run(FuzzedDataProvider &input)
 {
     ReferenceCombo refCombo;
     ReferenceList ref(true);
+    bool reenter = false;  // outlives the combo, whose destruction may still close it up
     TComboBoxNew combo;
     combo.setMultiChoice(true);
     refCombo.freeText = input.ConsumeBool();
@@ -63,7 +64,7 @@ void run(FuzzedDataProvider &input)
     TListBoxFilterEngine &engine = *DropCheckListBox->FilterEngine();
 
     // A handler that closes again from inside CloseUp: turned away, it must leave no trace.
-    bool reenter = input.ConsumeBool();
+    reenter = input.ConsumeBool();
     combo.OnCloseUp = [&](QObject *) {
         if (reenter)
             combo.CloseUp(true);
