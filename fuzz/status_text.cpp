@@ -2,7 +2,8 @@
 // hands back: error and warning clusters with string, counted-string and number arguments,
 // interpreted texts, operating-system codes and SQLSTATEs, with texts of any bytes and length.
 // The composer must never read past what it was given, keep the primary code and show every
-// line the client library renders, decoded from WIN1251, without the final full stop.
+// line the client library renders, decoded from WIN1251, without the final full stop (a cut
+// line's "..." stays).
 
 #include <ibclient/ClientApi.h>
 #include <ibclient/DatabaseError.h>
@@ -96,17 +97,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (error.errorCode() != status[1])
         fail("another primary code", message);
 
-    // The same vector read again with room for any line: the message is these lines, each cut
-    // to what a 1 KiB buffer holds, decoded, joined by CR LF, without the final full stop.
-    QStringList lines;
+    // The same vector read again with room for any line: the message is these lines, decoded,
+    // joined by CR LF, without a final full stop. A line over 1 KiB comes cut: an interpreted
+    // text plainly, a formatted message marked with "..."; the vector does not say which line
+    // came from which, so either cut is taken for each long line.
+    std::vector<QByteArray> lines;
     std::vector<char> wide(1 << 16);
     const ISC_STATUS *cursor = status.data();
     while (ibclient::ClientApi::library().fb_interpret(wide.data(), unsigned(wide.size()), &cursor) > 0)
-        lines << ibclient::Win1251::decode(QByteArray(wide.data()).left(1023));
-    QString expected = lines.join(QStringLiteral("\r\n"));
-    if (expected.endsWith(QLatin1Char('.')))
-        expected.chop(1);
-    if (message != expected)
+        lines.emplace_back(wide.data());
+    int longLines = 0;
+    for (const QByteArray &line : lines)
+        longLines += line.size() > 1023;
+    bool matched = false;
+    QString expected;
+    for (unsigned marks = 0; marks < (1u << longLines) && !matched; ++marks) {
+        QStringList decoded;
+        int k = 0;
+        for (const QByteArray &line : lines) {
+            if (line.size() <= 1023)
+                decoded << ibclient::Win1251::decode(line);
+            else
+                decoded << ibclient::Win1251::decode(marks & (1u << k++) ? line.left(1020) + "..." : line.left(1023));
+        }
+        expected = decoded.join(QStringLiteral("\r\n"));
+        if (expected.endsWith(QLatin1Char('.')) && !expected.endsWith(QLatin1String("...")))
+            expected.chop(1);
+        matched = message == expected;
+    }
+    if (!matched)
         fail("another text than the vector holds", message + QStringLiteral("\n  expected: ") + expected);
     return 0;
 }
