@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace fixup {
 
 class RunUi;
@@ -19,11 +21,20 @@ class FixupRun {
 public:
     explicit FixupRun(RunUi &ui, QStringList settingsFiles = DeploymentSettings::defaultFiles());
 
+    // The file is already known (named on the command line): no file dialog.
+    void setDatabaseFile(const QString &path) { m_databaseFile = path; }
+
     void run();
 
 private:
     RunUi &m_ui;
     QStringList m_settingsFiles;
+    std::optional<QString> m_databaseFile;
 };
+
+// A path named on the command line, made what the file dialog returns for the
+// same name typed into it: absolute against the current folder, and ".gdb"
+// added when the file name has no extension.
+QString databaseFileFromArgument(const QString &argument, const QString &currentFolder);
 
 } // namespace fixup

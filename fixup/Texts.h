@@ -99,4 +99,167 @@ inline QString settingsKeyMissing(const QString &file, const QString &key)
         .arg(file, key);
 }
 
+// The command line: option descriptions, help and errors.
+inline QString programDescription()
+{
+    return QStringLiteral("Поправя системната база данни sys.gdb: дава отново правата на admnaccount и "
+                          "syscreat върху SELFUPDATES и премахва колоните за вход с домейн от USERS.\n"
+                          "Без аргументи пита за файла в диалог за избор.");
+}
+inline QString optionHelp() { return QStringLiteral("Показва тази помощ."); }
+inline QString optionVersion() { return QStringLiteral("Показва версията на програмата."); }
+inline QString optionSetPasswords()
+{
+    return QStringLiteral("Записва първата и резервната парола във файла с настройките. На терминал пита "
+                          "за всяка два пъти, без да я показва; иначе ги чете от стандартния вход, по една на ред.");
+}
+inline QString optionSystem()
+{
+    return QStringLiteral("С --set-passwords: записва общия файл /etc/xdg/fixup/fixup.conf вместо този на "
+                          "потребителя (само root).");
+}
+inline QString optionGroup()
+{
+    return QStringLiteral("С --system: групата, чиито членове могат да четат общия файл.");
+}
+inline QString optionGroupValue() { return QStringLiteral("група"); }
+inline QString optionCheckSettings()
+{
+    return QStringLiteral("Казва кой файл с настройки ще бъде използван и дали отговаря на правилата, "
+                          "без да показва паролите.");
+}
+inline QString argumentPath() { return QStringLiteral("път"); }
+inline QString argumentPathDescription()
+{
+    return QStringLiteral("Пътят до sys.gdb: диалогът за избор на файл се пропуска, низът за връзка се "
+                          "показва за потвърждение.");
+}
+inline QString helpFooter()
+{
+    return QStringLiteral("\nИзходни кодове: 0 при успех, 1 при грешка, 2 при грешен команден ред.\n"
+                          "Подробности: man fixup\n");
+}
+
+inline QString versionLine(const QString &program, const QString &version)
+{
+    return QStringLiteral("%1 %2\n").arg(program, version);
+}
+
+inline QString unknownOptions(const QStringList &names)
+{
+    QStringList shown;
+    for (const QString &name : names)
+        shown << (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+    return QStringLiteral("Непозната опция: %1.").arg(shown.join(QStringLiteral(", ")));
+}
+inline QString notTogether(const QStringList &requests)
+{
+    return QStringLiteral("%1 не могат да се използват заедно.").arg(requests.join(QStringLiteral(" и ")));
+}
+inline QString oneDatabaseFileOnly() { return QStringLiteral("Посочете най-много един път до база данни."); }
+inline QString emptyDatabaseFile() { return QStringLiteral("Пътят до базата данни е празен."); }
+inline QString databaseFileIsFolder(const QString &path)
+{
+    return QStringLiteral("%1 е папка; посочете файла на базата данни.").arg(path);
+}
+inline QString systemNeedsSetPasswords() { return QStringLiteral("--system се използва само със --set-passwords."); }
+inline QString groupNeedsSystem() { return QStringLiteral("--group се използва само със --set-passwords --system."); }
+inline QString groupOnce() { return QStringLiteral("--group иска име на група, дадено веднъж."); }
+inline QString seeHelp(const QString &program)
+{
+    return QStringLiteral("Вижте %1 --help.").arg(program);
+}
+
+// --set-passwords and --check-settings.
+inline QString askFirstPassword() { return QStringLiteral("Първа парола: "); }
+inline QString askFirstPasswordAgain() { return QStringLiteral("Първа парола (още веднъж): "); }
+inline QString askFallbackPassword() { return QStringLiteral("Резервна парола: "); }
+inline QString askFallbackPasswordAgain() { return QStringLiteral("Резервна парола (още веднъж): "); }
+inline QString passwordsDiffer()
+{
+    return QStringLiteral("Двете въвеждания на паролата се различават.");
+}
+inline QString passwordInputEnded()
+{
+    return QStringLiteral("Очакват се две пароли, по една на ред: първата и резервната.");
+}
+inline QString passwordInputTooManyLines()
+{
+    return QStringLiteral("Очакват се точно два реда: първата и резервната парола.");
+}
+inline QString passwordInputTooLong() { return QStringLiteral("Входът е твърде дълъг за две пароли."); }
+inline QString passwordInputNotUtf8() { return QStringLiteral("Паролите не са в UTF-8."); }
+inline QString passwordInputUnreadable() { return QStringLiteral("Паролите не могат да бъдат прочетени."); }
+
+inline QString passwordName(const QString &key)
+{
+    return key == QLatin1String("FirstPassword") ? QStringLiteral("Първата парола (FirstPassword)")
+                                                 : QStringLiteral("Резервната парола (FallbackPassword)");
+}
+inline QString passwordEmpty(const QString &key)
+{
+    return QStringLiteral("%1 е празна.").arg(passwordName(key));
+}
+inline QString passwordNotWin1251(const QString &key)
+{
+    return QStringLiteral("%1 съдържа знак, който кодовата таблица WIN1251 на връзката не може да предаде.")
+        .arg(passwordName(key));
+}
+inline QString passwordHasLineBreak(const QString &key)
+{
+    return QStringLiteral("%1 съдържа знак за нов ред.").arg(passwordName(key));
+}
+
+inline QString systemSettingsNeedRoot()
+{
+    return QStringLiteral("Общият файл с настройки трябва да е на root: пуснете fixup --set-passwords --system "
+                          "като root.");
+}
+inline QString noSystemSettingsFolder()
+{
+    return QStringLiteral("Не е известна папка за общите настройки (XDG_CONFIG_DIRS).");
+}
+inline QString unknownGroup(const QString &group)
+{
+    return QStringLiteral("Няма група %1.").arg(group);
+}
+inline QString settingsNoRights(const QString &file)
+{
+    return QStringLiteral("Нямате право да запишете %1.").arg(file);
+}
+inline QString settingsNotWritten(const QString &file, const QString &reason)
+{
+    return QStringLiteral("%1 не може да бъде записан: %2.").arg(file, reason);
+}
+inline QString nothingWritten() { return QStringLiteral("Нищо не е записано."); }
+inline QString settingsFileHeader()
+{
+    return QStringLiteral("Записан от fixup --set-passwords. Пароли: пазете го само за себе си.");
+}
+inline QString passwordsWritten(const QString &file)
+{
+    return QStringLiteral("Паролите са записани в %1.").arg(file);
+}
+
+inline QString checkSettingsFile(const QString &file)
+{
+    return QStringLiteral("Файл с настройки: %1").arg(file.isEmpty() ? QStringLiteral("няма") : file);
+}
+inline QString checkFileRulesPassed()
+{
+    return QStringLiteral("Вид, собственик, права, размер и запис на файла: наред.");
+}
+inline QString checkPasswordPassed(const QString &key)
+{
+    return QStringLiteral("%1: зададена и може да бъде изпратена в WIN1251.").arg(passwordName(key));
+}
+inline QString checkRow(bool passed, const QString &text)
+{
+    return (passed ? QStringLiteral("  [наред]  ") : QStringLiteral("  [грешка] ")) + text;
+}
+inline QString checkVerdict(bool passed)
+{
+    return passed ? QStringLiteral("Настройките са наред.") : QStringLiteral("Настройките не са наред.");
+}
+
 } // namespace fixup::texts

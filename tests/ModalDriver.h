@@ -3,21 +3,34 @@
 #include "QtPrinters.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QTimer>
 #include <QWidget>
 
+#include <gtest/gtest.h>
+
+#include <chrono>
 #include <functional>
 
 // Acts on the next modal dialog from the event loop that shows it, the way a
-// person would, so that a blocking exec() can be driven from a test.
-inline void whenModalShown(std::function<void(QWidget *)> act)
+// person would, so that a blocking exec() can be driven from a test. When no
+// dialog shows within the deadline, the test fails and the driver gives up, so
+// that it can never act on a later test's dialog.
+inline void whenModalShown(std::function<void(QWidget *)> act,
+                           std::chrono::milliseconds deadline = std::chrono::seconds(5))
 {
     auto *poll = new QTimer;
     poll->setInterval(5);
-    QObject::connect(poll, &QTimer::timeout, [poll, act = std::move(act)] {
+    QObject::connect(poll, &QTimer::timeout, [poll, act = std::move(act), deadline, end = QDeadlineTimer(deadline)] {
         QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible())
+        if (!modal || !modal->isVisible()) {
+            if (!end.hasExpired())
+                return;
+            poll->stop();
+            poll->deleteLater();
+            ADD_FAILURE() << "no modal dialog appeared within " << deadline.count() << " ms";
             return;
+        }
         poll->stop();
         poll->deleteLater();
         act(modal);

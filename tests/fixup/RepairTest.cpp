@@ -4,6 +4,7 @@
 #include "QtPrinters.h"
 
 #include <ClientCallRecorder.h>
+#include <DatabaseFolderCheck.h>
 #include <FirebirdServer.h>
 #include <TestDatabase.h>
 
@@ -60,6 +61,7 @@ public:
     void SetUp() override { fixup::useUtf8CharacterTypes(); }
 };
 const testing::Environment *const utf8 = testing::AddGlobalTestEnvironment(new Utf8CharacterTypes);
+const testing::Environment *const folderCheck = testing::AddGlobalTestEnvironment(new testsupport::DatabaseFolderCheck);
 
 struct Outcome {
     int exitCode = -1;
@@ -80,7 +82,7 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
         file.write(QStringLiteral("[Connection]\nFirstPassword=%1\nFallbackPassword=%2\n")
-                       .arg(first, fallback)
+                       .arg(fixup::settingsValueText(first), fixup::settingsValueText(fallback))
                        .toUtf8());
     }
 
@@ -90,6 +92,13 @@ protected:
     void run(Outcome &out, const QString &path)
     {
         out.ui.chosenFile = path;
+        // The tests' server may listen elsewhere than the address the program offers (a private
+        // server): the user corrects it.
+        out.ui.answerQuery = [confirm = out.ui.answerQuery, path](QString &value) {
+            if (value == QString::fromUtf16(fixup::ServerPrefix) + path)
+                value = FirebirdServer::instance().connectionString(path);
+            return confirm(value);
+        };
         out.exitCode = fixup::runProcess(out.ui, [&] {
             fixup::FixupRun(out.ui, {settingsFile()}).run();
         });

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using testsupport::ClientCallRecorder;
 using testsupport::FirebirdServer;
 using testsupport::TestDatabase;
@@ -226,6 +228,9 @@ TEST_F(DatabaseTest, CyrillicPathWithSpaceAttaches)
 {
     const QString folder = FirebirdServer::instance().databaseDir() + QStringLiteral("/Данни на фирмата");
     ASSERT_TRUE(QDir().mkpath(folder));
+    // Removed after the database in it is dropped.
+    const std::unique_ptr<const QString, void (*)(const QString *)> removeFolder(
+        &folder, [](const QString *path) { QDir(*path).removeRecursively(); });
     // The server runs as its own user and must be able to write here.
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
                                       | QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup

@@ -1,3 +1,5 @@
+#include <DatabaseFolderCheck.h>
+
 #include <fixup/ProcessFrame.h>
 
 #include <QCoreApplication>
@@ -10,5 +12,6 @@ int main(int argc, char *argv[])
     // As the program does at start-up: non-ASCII paths and passwords need it.
     fixup::useUtf8CharacterTypes();
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::AddGlobalTestEnvironment(new testsupport::DatabaseFolderCheck);
     return RUN_ALL_TESTS();
 }

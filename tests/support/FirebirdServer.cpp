@@ -1,5 +1,7 @@
 #include "FirebirdServer.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QTextStream>
 
@@ -8,6 +10,8 @@
 namespace testsupport {
 
 namespace {
+
+bool ownFolderMade = false;
 
 QString environment(const char *name)
 {
@@ -60,6 +64,27 @@ FirebirdServer FirebirdServer::load()
     if (server.m_password.isEmpty() || server.m_databaseDir.isEmpty() || server.m_port <= 0)
         throw std::runtime_error("Incomplete Firebird test server info in " + infoPath.toStdString());
     return server;
+}
+
+QString FirebirdServer::databaseDir() const
+{
+    static const QString own = [this] {
+        const QString dir = QDir(m_databaseDir).filePath(QStringLiteral("tests-%1").arg(QCoreApplication::applicationPid()));
+        if (!QDir().mkpath(dir))
+            throw std::runtime_error("Cannot make the test database folder " + dir.toStdString());
+        // The server runs as its own user and must be able to write here.
+        QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                       | QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                       | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
+        ownFolderMade = true;
+        return dir;
+    }();
+    return own;
+}
+
+bool FirebirdServer::hasDatabaseDir()
+{
+    return ownFolderMade;
 }
 
 QString FirebirdServer::connectionString(const QString &path) const

@@ -17,8 +17,12 @@ public:
     QString host() const { return m_host; }
     int port() const { return m_port; }
     QString sysdbaPassword() const { return m_password; }
-    // A folder the server can write into; tests put their database files here.
-    QString databaseDir() const { return m_databaseDir; }
+    // This process's own folder inside the server's database folder, made on first use and
+    // writable by the server; tests put their database files and folders here, and
+    // DatabaseFolderCheck makes sure none is left behind.
+    QString databaseDir() const;
+    // Whether databaseDir() was made in this process.
+    static bool hasDatabaseDir();
 
     // "127.0.0.1/3050:" followed by path.
     QString connectionString(const QString &path) const;

@@ -1,0 +1,107 @@
+#include "fixup/CommandLine.h"
+
+#include "fixup/Texts.h"
+
+#include <QFileInfo>
+
+namespace fixup {
+
+CommandLine::CommandLine()
+    : m_help({QStringLiteral("h"), QStringLiteral("help")}, texts::optionHelp())
+    , m_version({QStringLiteral("v"), QStringLiteral("version")}, texts::optionVersion())
+    , m_setPasswords(QStringLiteral("set-passwords"), texts::optionSetPasswords())
+    , m_system(QStringLiteral("system"), texts::optionSystem())
+    , m_groupOption(QStringLiteral("group"), texts::optionGroup(), texts::optionGroupValue())
+    , m_checkSettings(QStringLiteral("check-settings"), texts::optionCheckSettings())
+{
+    m_parser.setApplicationDescription(texts::programDescription());
+    m_parser.addOptions({m_help, m_version, m_setPasswords, m_system, m_groupOption, m_checkSettings});
+    m_parser.addPositionalArgument(texts::argumentPath(), texts::argumentPathDescription(),
+                                   QStringLiteral("[%1]").arg(texts::argumentPath()));
+}
+
+CommandLine::Request CommandLine::parse(const QStringList &arguments)
+{
+    m_request = Request::Wrong;
+    m_databaseFile.reset();
+    m_systemFile = false;
+    m_groupName.clear();
+    m_error.clear();
+
+    if (!m_parser.parse(arguments)) {
+        // Qt's own text names only the first unknown option; ours names them all.
+        const QStringList unknown = m_parser.unknownOptionNames();
+        m_error = unknown.isEmpty() ? m_parser.errorText() : texts::unknownOptions(unknown);
+        return m_request;
+    }
+    if (m_parser.isSet(m_help))
+        return m_request = Request::Help;
+    if (m_parser.isSet(m_version))
+        return m_request = Request::Version;
+
+    const QStringList paths = m_parser.positionalArguments();
+    QStringList requests;
+    if (m_parser.isSet(m_setPasswords))
+        requests << QStringLiteral("--set-passwords");
+    if (m_parser.isSet(m_checkSettings))
+        requests << QStringLiteral("--check-settings");
+    if (!paths.isEmpty())
+        requests << texts::argumentPath();
+    if (requests.size() > 1) {
+        m_error = texts::notTogether(requests);
+        return m_request;
+    }
+    if (paths.size() > 1) {
+        m_error = texts::oneDatabaseFileOnly();
+        return m_request;
+    }
+    if (m_parser.isSet(m_system) && !m_parser.isSet(m_setPasswords)) {
+        m_error = texts::systemNeedsSetPasswords();
+        return m_request;
+    }
+    if (m_parser.isSet(m_groupOption) && !m_parser.isSet(m_system)) {
+        m_error = texts::groupNeedsSystem();
+        return m_request;
+    }
+    if (m_parser.values(m_groupOption).size() > 1 || (m_parser.isSet(m_groupOption) && m_parser.value(m_groupOption).isEmpty())) {
+        m_error = texts::groupOnce();
+        return m_request;
+    }
+
+    if (m_parser.isSet(m_setPasswords)) {
+        m_systemFile = m_parser.isSet(m_system);
+        m_groupName = m_parser.value(m_groupOption);
+        return m_request = Request::SetPasswords;
+    }
+    if (m_parser.isSet(m_checkSettings))
+        return m_request = Request::CheckSettings;
+    if (!paths.isEmpty()) {
+        if (paths.constFirst().isEmpty()) {
+            m_error = texts::emptyDatabaseFile();
+            return m_request;
+        }
+        // The file dialog would open a folder rather than accept it.
+        if (QFileInfo(paths.constFirst()).isDir()) {
+            m_error = texts::databaseFileIsFolder(paths.constFirst());
+            return m_request;
+        }
+        m_databaseFile = paths.constFirst();
+    }
+    return m_request = Request::Run;
+}
+
+QString CommandLine::helpText() const
+{
+    return m_parser.helpText() + texts::helpFooter();
+}
+
+QStringList argumentsOf(int argc, char *argv[])
+{
+    // What QCoreApplication::arguments() gives on Unix: every argument from the local 8-bit form.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+} // namespace fixup

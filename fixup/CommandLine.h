@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace fixup {
+
+// The program's command line. Parsing needs no application object, so that
+// main can choose a windowless one for every request but the run itself.
+class CommandLine {
+public:
+    enum class Request {
+        Run,            // the dialogs, as without arguments (optionally with a given path)
+        Help,
+        Version,
+        SetPasswords,
+        CheckSettings,
+        Wrong,          // the command line is wrong: error() says why
+    };
+
+    // A wrong command line ends the program with this code, no window shown.
+    static constexpr int WrongUsageExitCode = 2;
+
+    CommandLine();
+
+    // arguments[0] is the program.
+    Request parse(const QStringList &arguments);
+
+    Request request() const { return m_request; }
+    // Run: the path named on the command line, if any.
+    const std::optional<QString> &databaseFile() const { return m_databaseFile; }
+    // SetPasswords: the system-wide file instead of the user's, and the group that may read it.
+    bool systemFile() const { return m_systemFile; }
+    const QString &group() const { return m_groupName; }
+    const QString &error() const { return m_error; }
+
+    // Needs a QCoreApplication (the program's name comes from it).
+    QString helpText() const;
+
+private:
+    QCommandLineParser m_parser;
+    QCommandLineOption m_help;
+    QCommandLineOption m_version;
+    QCommandLineOption m_setPasswords;
+    QCommandLineOption m_system;
+    QCommandLineOption m_groupOption;
+    QCommandLineOption m_checkSettings;
+
+    Request m_request = Request::Run;
+    std::optional<QString> m_databaseFile;
+    bool m_systemFile = false;
+    QString m_groupName;
+    QString m_error;
+};
+
+// argv as Qt reads it, without an application object.
+QStringList argumentsOf(int argc, char *argv[]);
+
+} // namespace fixup
