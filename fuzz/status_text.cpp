@@ -98,27 +98,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         fail("another primary code", message);
 
     // The same vector read again with room for any line: the message is these lines, decoded,
-    // joined by CR LF, without a final full stop. A line over 1 KiB comes cut: an interpreted
-    // text plainly, a formatted message marked with "..."; the vector does not say which line
-    // came from which, so either cut is taken for each long line.
+    // joined by CR LF, without a final full stop. A line that nearly fills 1 KiB or more may come
+    // cut: an interpreted text plainly, a formatted message marked with "...", already a little
+    // before the buffer is full. The vector does not say which line came from which, so each
+    // such line may take any of these forms.
     std::vector<QByteArray> lines;
     std::vector<char> wide(1 << 16);
     const ISC_STATUS *cursor = status.data();
     while (ibclient::ClientApi::library().fb_interpret(wide.data(), unsigned(wide.size()), &cursor) > 0)
         lines.emplace_back(wide.data());
-    int longLines = 0;
+    auto forms = [](const QByteArray &line) {
+        QList<QByteArray> result;
+        if (line.size() <= 1023)
+            result << line;
+        if (line.size() >= 1020) {
+            result << line.left(1023) << line.left(1020) + "...";
+        }
+        return result;
+    };
+    int combinations = 1;
     for (const QByteArray &line : lines)
-        longLines += line.size() > 1023;
+        combinations *= int(forms(line).size());
     bool matched = false;
     QString expected;
-    for (unsigned marks = 0; marks < (1u << longLines) && !matched; ++marks) {
+    for (int choice = 0; choice < combinations && !matched; ++choice) {
         QStringList decoded;
-        int k = 0;
+        int rest = choice;
         for (const QByteArray &line : lines) {
-            if (line.size() <= 1023)
-                decoded << ibclient::Win1251::decode(line);
-            else
-                decoded << ibclient::Win1251::decode(marks & (1u << k++) ? line.left(1020) + "..." : line.left(1023));
+            const QList<QByteArray> f = forms(line);
+            decoded << ibclient::Win1251::decode(f[rest % f.size()]);
+            rest /= int(f.size());
         }
         expected = decoded.join(QStringLiteral("\r\n"));
         if (expected.endsWith(QLatin1Char('.')) && !expected.endsWith(QLatin1String("...")))
@@ -126,6 +135,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         matched = message == expected;
     }
     if (!matched)
-        fail("another text than the vector holds", message + QStringLiteral("\n  expected: ") + expected);
+        fail("another text than the vector holds",
+             QStringLiteral("%1 characters, ending %2\n  expected: %3 characters, ending %4")
+                 .arg(message.size()).arg(message.right(8)).arg(expected.size()).arg(expected.right(8)));
     return 0;
 }
