@@ -67,11 +67,15 @@ char16_t decodeChar(unsigned char byte)
 
 bool encode(QStringView text, std::string &out)
 {
+    // One byte per character: the room is made once, not per byte.
+    const size_t at = out.size();
+    out.resize(at + static_cast<size_t>(text.size()));
+    char *next = out.data() + at;
     for (const QChar ch : text) {
         unsigned char b;
         if (!encodeChar(ch.unicode(), b))
             return false;
-        out.push_back(static_cast<char>(b));
+        *next++ = static_cast<char>(b);
     }
     return true;
 }

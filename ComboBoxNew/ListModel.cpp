@@ -104,10 +104,10 @@ void ListModel::addObject(const QString &text, ItemObject object)
     notified();
 }
 
-void ListModel::assign(const QStringList &texts, const TListSortOrder *order)
+void ListModel::assign(const ListBatchData &batch)
 {
     beginUpdate();
-    m_store->assign(texts, order);
+    m_store->assign(batch);
     m_changed = true;
     endUpdate();
 }

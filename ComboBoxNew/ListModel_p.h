@@ -34,7 +34,7 @@ public:
     void endUpdate();
 
     void addObject(const QString &text, ItemObject object);
-    void assign(const QStringList &texts, const TListSortOrder *order);
+    void assign(const ListBatchData &batch);
     void removeRow(int i);
     void clear();
     void setSorted(bool sorted);

@@ -25,14 +25,15 @@ void trim(Container &c)
         c.shrink_to_fit();
 }
 
-} // namespace
-
+// The order of the sorted lists: the user's locale, case ignored.
 QCollator listCollator()
 {
     QCollator collator{QLocale()};
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     return collator;
 }
+
+} // namespace
 
 ListStore::ListStore() : m_collator(listCollator()) {}
 
@@ -67,25 +68,55 @@ ListItem ListStore::makeItem(const QString &text, ItemObject object)
     return item;
 }
 
-void ListStore::assign(const QStringList &texts, const TListSortOrder *order)
+void ListStore::assign(const ListBatchData &batch)
 {
-    std::vector<ListItem>().swap(m_shown);
     std::vector<ListItem>().swap(m_hidden);
     m_pending.clear();
-    m_arena.clear();
-    m_fallback.clear();
+    m_shown = batch.items;
+    m_arena = batch.arena;
+    m_fallback = batch.fallback;
     m_garbage = 0;
     m_current = -1;
-    const auto count = static_cast<size_t>(texts.size());
-    m_shown.reserve(count);
-    for (size_t k = 0; k < count; ++k) {
-        const quint32 n = order ? order->order[k] : static_cast<quint32>(k);
-        m_shown.push_back(makeItem(texts[n], n));
-        if (order)
-            m_shown.back().rank = order->rank[k];
+    m_rankCount = batch.rankCount;
+    m_ranked = true;
+    if (!m_sorted) {
+        std::sort(m_shown.begin(), m_shown.end(),
+                  [](const ListItem &a, const ListItem &b) { return a.object < b.object; });
     }
-    m_ranked = order != nullptr;
-    m_rankCount = order && count > 0 ? order->rank.back() + 1 : 0;
+}
+
+ListBatchData ListStore::prepare(const QStringList &texts)
+{
+    // Sort keys make the one sort cheap; equal texts keep their number order.
+    const QCollator collator = listCollator();
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(static_cast<size_t>(texts.size()));
+    for (const QString &text : texts)
+        keys.push_back(collator.sortKey(text));
+    std::vector<quint32> order(keys.size());
+    for (quint32 n = 0; n < order.size(); ++n)
+        order[n] = n;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](quint32 a, quint32 b) { return keys[a].compare(keys[b]) < 0; });
+
+    ListStore texts_;
+    size_t characters = 0;
+    for (const QString &text : texts)
+        characters += static_cast<size_t>(text.size());
+    texts_.m_arena.reserve(characters);
+    ListBatchData batch;
+    batch.items.reserve(order.size());
+    quint32 rank = 0;
+    for (size_t k = 0; k < order.size(); ++k) {
+        if (k > 0 && keys[order[k - 1]].compare(keys[order[k]]) != 0)
+            ++rank;
+        batch.items.push_back(texts_.makeItem(texts[order[k]], order[k]));
+        batch.items.back().rank = rank;
+    }
+    batch.rankCount = order.empty() ? 0 : rank + 1;
+    batch.arena = std::move(texts_.m_arena);
+    batch.fallback = std::move(texts_.m_fallback);
+    return batch;
 }
 
 void ListStore::flush()
@@ -165,27 +196,20 @@ void ListStore::clearHidden()
     compactIfWasteful();
 }
 
-TListSortOrder listSortOrder(const QStringList &texts)
+TListBatch::TListBatch() : m_data(std::make_shared<const ListBatchData>()) {}
+
+TListBatch::TListBatch(const QStringList &texts)
+    : m_data(std::make_shared<const ListBatchData>(ListStore::prepare(texts)))
 {
-    const QCollator collator = listCollator();
-    std::vector<QCollatorSortKey> keys;
-    keys.reserve(static_cast<size_t>(texts.size()));
-    for (const QString &text : texts)
-        keys.push_back(collator.sortKey(text));
-    TListSortOrder result;
-    result.order.resize(keys.size());
-    for (quint32 n = 0; n < result.order.size(); ++n)
-        result.order[n] = n;
-    std::stable_sort(result.order.begin(), result.order.end(),
-                     [&](quint32 a, quint32 b) { return keys[a].compare(keys[b]) < 0; });
-    result.rank.resize(keys.size());
-    quint32 rank = 0;
-    for (size_t k = 0; k < result.order.size(); ++k) {
-        if (k > 0 && keys[result.order[k - 1]].compare(keys[result.order[k]]) != 0)
-            ++rank;
-        result.rank[k] = rank;
-    }
-    return result;
+}
+
+TListBatch::~TListBatch() = default;
+TListBatch::TListBatch(const TListBatch &) = default;
+TListBatch &TListBatch::operator=(const TListBatch &) = default;
+
+qsizetype TListBatch::size() const
+{
+    return static_cast<qsizetype>(m_data->items.size());
 }
 
 void ListStore::setCurrent(int index)

@@ -35,6 +35,16 @@ struct ListItem
 
 class ListModel;
 
+// What a list holds for a batch of texts, prepared once: the items in sort order with their
+// ranks, and their texts.
+struct ListBatchData
+{
+    std::vector<ListItem> items;
+    std::string arena;
+    std::vector<QString> fallback;
+    quint32 rankCount = 0;
+};
+
 // Read by the list box, its engine and its model; written only by the model (ListModel), whose
 // named operations keep the selection, the pending items and the views' notifications in step.
 class ListStore
@@ -57,6 +67,9 @@ public:
     const QString &fallbackText(const ListItem &item) const { return m_fallback[item.text]; }
     bool hasPending() const { return !m_pending.empty(); }
 
+    // A batch of texts sorted and converted as a sorted list holds them.
+    static ListBatchData prepare(const QStringList &texts);
+
 private:
     friend class ListModel;
 
@@ -71,9 +84,9 @@ private:
     int prepareOne(const QString &text, ItemObject object);
     void insertPrepared(int pos);
 
-    // Everything, hidden items included, replaced by texts[n] with object n in the given order
-    // (with its ranks), or in number order without one.
-    void assign(const QStringList &texts, const TListSortOrder *order);
+    // Everything, hidden items included, replaced by the batch: in its order when sorted, else
+    // in number order.
+    void assign(const ListBatchData &batch);
     ListItem makeItem(const QString &text, ItemObject object);
 
     void removeShown(int i);

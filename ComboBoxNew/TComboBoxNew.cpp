@@ -151,14 +151,14 @@ void TComboBoxNew::SetItemChecked(int N, bool Checked)
 
 // ---- dropping down and closing ------------------------------------------------------------------
 
-const TListSortOrder &TComboBoxNew::sortOrder()
+const TListBatch &TComboBoxNew::batch()
 {
-    // Sorting is the dear part of a drop-down; the order holds as long as the items do.
-    if (!m_sortOrder || !m_sortedItems.isSharedWith(m_items)) {
-        m_sortOrder = std::make_unique<TListSortOrder>(listSortOrder(m_items));
-        m_sortedItems = m_items;
+    // Sorting and converting are the dear part of a drop-down; they hold as long as the items do.
+    if (!m_batch || !m_batchItems.isSharedWith(m_items)) {
+        m_batch = std::make_unique<TListBatch>(m_items);
+        m_batchItems = m_items;
     }
-    return *m_sortOrder;
+    return *m_batch;
 }
 
 void TComboBoxNew::DropDown()
@@ -180,7 +180,7 @@ void TComboBoxNew::DropDown()
     // so nothing of another combo, and no item twice, is ever shown.
     TListBoxFilterEngine *engine = hint->FilterEngine();
     engine->cancelPending();
-    list->Refill(m_items, sortOrder());
+    list->Refill(batch());
     if (m_multiChoice)
         static_cast<THintCheckListBox *>(list)->SetCheckedObjects(m_checkedItems);
 

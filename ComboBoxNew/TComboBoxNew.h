@@ -15,7 +15,7 @@ namespace ComboBoxNew {
 
 class TListBox;
 class TListBoxFilterEngine;
-struct TListSortOrder;
+class TListBatch;
 
 // How typing into the dropped-down list narrows it.
 enum class TFilterMode { None, Prefix, Contains };
@@ -121,7 +121,7 @@ private:
   void watchOutside(bool on);
   void endDropDown(bool accept);
   void showTypedText();
-  const TListSortOrder &sortOrder();
+  const TListBatch &batch();
 
   bool m_inCloseUp = false;
   bool m_droppedDown = false;
@@ -141,10 +141,10 @@ private:
   QString m_placeholderBefore;
   QString m_typedText;   // this combo's typed text, kept from one drop-down to the next
   QPointer<QWidget> m_watchedWindow;
-  // The sort order of m_items, kept until the items change (m_sortedItems then no longer shares
-  // their data).
-  QStringList m_sortedItems;
-  std::unique_ptr<TListSortOrder> m_sortOrder;
+  // m_items prepared for the lists, kept until the items change (m_batchItems then no longer
+  // shares their data).
+  QStringList m_batchItems;
+  std::unique_ptr<TListBatch> m_batch;
 };
 
 } // namespace ComboBoxNew

@@ -84,9 +84,9 @@ void TListBox::setSorted(bool sorted)
     m_model->setSorted(sorted);
 }
 
-void TListBox::Refill(const QStringList &texts, const TListSortOrder &order)
+void TListBox::Refill(const TListBatch &batch)
 {
-    m_model->assign(texts, Sorted() ? &order : nullptr);
+    m_model->assign(batch.data());
 }
 
 int TListBox::ItemIndex() const

@@ -8,7 +8,7 @@
 #include <QStringList>
 
 #include <functional>
-#include <vector>
+#include <memory>
 
 namespace ComboBoxNew {
 
@@ -51,15 +51,26 @@ private:
     ListModel *m_model;
 };
 
-// The places a sorted list box gives a batch of texts, worked out once so that the same batch can
-// fill a list again without sorting: whoever owns the texts keeps it with them.
-struct TListSortOrder
+struct ListBatchData;
+
+// A batch of texts prepared once for the list boxes: sorted in their collation and kept in the
+// form the lists keep them, so that filling a list from it again is a copy, without sorting or
+// converting. Whoever owns the texts keeps it with them. Copies share the prepared data.
+class TListBatch
 {
-    std::vector<quint32> order;  // text numbers in list order (equal texts in number order)
-    std::vector<quint32> rank;   // per place; equal texts share one
+public:
+    TListBatch();
+    explicit TListBatch(const QStringList &texts);
+    ~TListBatch();
+    TListBatch(const TListBatch &);
+    TListBatch &operator=(const TListBatch &);
+
+    qsizetype size() const;
+    const ListBatchData &data() const { return *m_data; }
+
+private:
+    std::shared_ptr<const ListBatchData> m_data;
 };
-// In the collation of the sorted list boxes.
-TListSortOrder listSortOrder(const QStringList &texts);
 
 // A list box on Qt model/view. It owns its model; items have uniform sizes.
 class TListBox : public QListView
@@ -76,10 +87,10 @@ public:
     bool Sorted() const;
     void setSorted(bool sorted);
 
-    // The items, and what a filter engine holds hidden, become texts[n] with object n: in the
-    // given order (listSortOrder of the same texts) when Sorted, else in number order. One
-    // model reset; no item is selected afterwards.
-    void Refill(const QStringList &texts, const TListSortOrder &order);
+    // The items, and what a filter engine holds hidden, become the batch's texts, text n with
+    // object n: in sort order when Sorted, else in number order. One model reset; no item is
+    // selected afterwards.
+    void Refill(const TListBatch &batch);
 
     // -1 when no item is selected. Writing an index out of range (0 on an empty list included)
     // selects nothing. The selection follows its item when items are added or deleted before it;

@@ -43,7 +43,7 @@ const QStringList &names(int n)
     static std::map<int, QStringList> cache;
     auto it = cache.find(n);
     if (it == cache.end())
-        it = cache.emplace(n, Bench::generateNames(n)).first;
+        it = cache.emplace(n, Sample::generateNames(n)).first;
     return it->second;
 }
 

@@ -1,5 +1,6 @@
 #include "RatioReport.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace Bench {
@@ -8,8 +9,10 @@ void RatioReport::ReportRuns(const std::vector<Run> &runs)
 {
     ConsoleReporter::ReportRuns(runs);
     for (const Run &run : runs) {
-        if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+        if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
             m_ms[run.run_name.function_name] = run.GetAdjustedRealTime();  // registered in ms
+            m_cpuMs[run.run_name.function_name] = run.GetAdjustedCPUTime();
+        }
     }
 }
 
@@ -19,10 +22,24 @@ void RatioReport::setMemory(int items, double bytesPerItem)
     m_bytesPerItem = bytesPerItem;
 }
 
+namespace {
+
+double find(const std::map<std::string, double> &times, const std::string &name, int n)
+{
+    const auto it = times.find(name + "/" + std::to_string(n));
+    return it == times.end() ? -1 : it->second;
+}
+
+} // namespace
+
 double RatioReport::ms(const std::string &name, int n) const
 {
-    const auto it = m_ms.find(name + "/" + std::to_string(n));
-    return it == m_ms.end() ? -1 : it->second;
+    return find(m_ms, name, n);
+}
+
+double RatioReport::cpuMs(const std::string &name, int n) const
+{
+    return find(m_cpuMs, name, n);
 }
 
 void RatioReport::printTable(const std::vector<int> &sizes) const
@@ -61,6 +78,67 @@ void RatioReport::printTable(const std::vector<int> &sizes) const
         std::printf("\nHeap held by a filled, shown, filtered check list of %d items: %.1f bytes "
                     "per item.\n",
                     m_memoryItems, m_bytesPerItem);
+}
+
+void RatioReport::printComboTable(const std::vector<int> &keySizes,
+                                  const std::vector<int> &dropSizes) const
+{
+    // Wall time is what a person feels; on a busy machine the thread's CPU time is what the
+    // code costs, so the goals are judged on it. Both are shown.
+    auto verdict = [](bool met) { return met ? "met" : "MISSED"; };
+    auto cell = [](double wall, double cpu) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%8.3f (%7.3f)", wall, cpu);
+        return std::string(text);
+    };
+
+    // Keystroke runs two keys per iteration (narrow, Backspace to widen back).
+    std::printf("\nKeystroke to repainted list, list dropped down, contains filter, per key "
+                "(narrowing and widening averaged), the pause skipped. ms wall (CPU).\n");
+    std::printf("%9s | %18s | %18s | %18s | %8s | %s\n", "N", "combo", "QCompleter",
+                "proxy model", "x faster", "goals on CPU time");
+    for (const int n : keySizes) {
+        if (cpuMs("Combo/Keystroke", n) < 0)
+            continue;  // not run (filtered out)
+        const double combo = cpuMs("Combo/Keystroke", n) / 2;
+        // The faster of the Qt set-ups that ran.
+        double qt = -1;
+        for (const double t : {cpuMs("Completer/Keystroke", n), cpuMs("Proxy/Keystroke", n)}) {
+            if (t >= 0 && (qt < 0 || t < qt))
+                qt = t;
+        }
+        const double faster = qt < 0 ? -1 : qt / 2 / combo;
+        std::string goals = faster < 0 ? std::string("no Qt set-up ran")
+                                       : std::string(">= 6x: ") + verdict(faster >= 6);
+        if (n == 100000)
+            goals += std::string(", <= 16 ms: ") + verdict(combo <= 16);
+        if (n == 1000000)
+            goals += std::string(", <= 60 ms: ") + verdict(combo <= 60);
+        std::printf("%9d | %s | %s | %s | %8.1f | %s\n", n,
+                    cell(ms("Combo/Keystroke", n) / 2, combo).c_str(),
+                    cell(ms("Completer/Keystroke", n) / 2, cpuMs("Completer/Keystroke", n) / 2).c_str(),
+                    cell(ms("Proxy/Keystroke", n) / 2, cpuMs("Proxy/Keystroke", n) / 2).c_str(),
+                    faster, goals.c_str());
+    }
+
+    std::printf("\nDrop-down to shown list (fill, show, paint) beside QComboBox::showPopup; the "
+                "first drop-down of new items also sorts them. ms wall (CPU).\n");
+    std::printf("%9s | %18s | %18s | %18s | %s\n", "N", "combo, first", "combo, later",
+                "showPopup", "goal on CPU time");
+    for (const int n : dropSizes) {
+        if (cpuMs("Combo/DropDown", n) < 0 || cpuMs("Combo/FirstDropDown", n) < 0)
+            continue;
+        std::string goal;
+        if (n == 100000) {
+            goal = std::string("<= 33 ms: first ") + verdict(cpuMs("Combo/FirstDropDown", n) <= 33)
+                 + ", later " + verdict(cpuMs("Combo/DropDown", n) <= 33);
+        }
+        std::printf("%9d | %s | %s | %s | %s\n", n,
+                    cell(ms("Combo/FirstDropDown", n), cpuMs("Combo/FirstDropDown", n)).c_str(),
+                    cell(ms("Combo/DropDown", n), cpuMs("Combo/DropDown", n)).c_str(),
+                    cell(ms("QComboBox/ShowPopup", n), cpuMs("QComboBox/ShowPopup", n)).c_str(),
+                    goal.c_str());
+    }
 }
 
 } // namespace Bench

@@ -256,6 +256,25 @@ TEST_F(ComboControlTest, EscapeLeavesTheValueAsItWas)
     }
 }
 
+// A contains filter still counting when the list closes must not run later: on a free-text
+// combo an emptied list would accept a second time, into a combo already closed.
+TEST_F(ComboControlTest, ClosingEndsAContainsFilterStillCounting)
+{
+    combo->setFreeText(true);
+    combo->setFilterMode(TFilterMode::Contains);
+    int closeUps = 0;
+    combo->OnCloseUp = [&](QObject *) { ++closeUps; };
+    combo->DropDown();
+    DropListBox->setItemIndex(2);   // Banana
+    QTest::keyClicks(combo, "zz");
+    ASSERT_TRUE(DropListBox->FilterEngine()->timerActive());
+    QTest::keyClick(combo, Qt::Key_Return);
+
+    EXPECT_FALSE(DropListBox->FilterEngine()->timerActive());
+    EXPECT_EQ(combo->ItemIndex(), 3);
+    EXPECT_EQ(closeUps, 1);
+}
+
 TEST_F(ComboControlTest, DroppingDownShowsTheCurrentItem)
 {
     combo->setDropDownCount(2);

@@ -194,6 +194,15 @@ inline QStringList texts(const ComboBoxNew::TListBox &list)
     return result;
 }
 
+// The objects of the real list box's items, in order.
+inline QList<ItemObject> objects(const ComboBoxNew::TListBox &list)
+{
+    QList<ItemObject> result;
+    for (int i = 0; i < list.Items().Count(); ++i)
+        result << list.Items().Objects(i);
+    return result;
+}
+
 // What the real list box shows and its engine hides, in the reference's terms.
 inline std::vector<RefItem> shownItems(const ComboBoxNew::TListBox &list)
 {

@@ -25,14 +25,6 @@ QStringList hiddenTexts(const TListBoxFilterEngine &engine)
     return result;
 }
 
-QList<ItemObject> objects(const TListBox &list)
-{
-    QList<ItemObject> result;
-    for (int i = 0; i < list.Items().Count(); ++i)
-        result << list.Items().Objects(i);
-    return result;
-}
-
 // A list box with its engine and the model checked on every signal.
 struct Fixture
 {
@@ -369,6 +361,28 @@ TEST(CheckMarks, SetCheckedObjectsReachesHiddenItemsOnlyWhenAsked)
     EXPECT_FALSE(checkList.Checked(0));
     EXPECT_TRUE(f.engine->HiddenChecked(0));
     EXPECT_TRUE(f.engine->HiddenChecked(1));
+}
+
+TEST(Engine, ReportsTheTimeOfEveryFilterStep)
+{
+    Fixture f({"Banana", "Kiwi"});
+    QSignalSpy steps(f.engine, &TListBoxFilterEngine::filtered);
+    f.engine->FilterPrefix(QStringLiteral("b"));
+    f.engine->FilterContains(QStringLiteral("i"));
+    f.engine->FilterPrefix(QString());
+    QList<ItemObject> one = {0};
+    f.engine->ShowOnly(one);
+    QList<ItemObject> none;
+    f.engine->ShowOnly(none);
+    f.engine->SeekText = QStringLiteral("k");
+    f.engine->SeekFirstLetter();  // a seek moves the selection only: no filter step
+    f.engine->Mode = 2;
+    f.engine->FilterText(QStringLiteral("kiwi"));  // nothing until the pause is over
+    EXPECT_EQ(steps.count(), 5);
+    f.engine->TimerTick();
+    ASSERT_EQ(steps.count(), 6);
+    for (const QList<QVariant> &step : steps)
+        EXPECT_GE(step.at(0).toLongLong(), 0);
 }
 
 TEST(Engine, IsFreedWithItsListBoxAndDropsHiddenItems)

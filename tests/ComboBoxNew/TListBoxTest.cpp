@@ -17,6 +17,7 @@
 #include <functional>
 
 using namespace ComboBoxNew;
+using ComboBoxNewTest::objects;
 using ComboBoxNewTest::texts;
 
 namespace {
@@ -143,6 +144,49 @@ TEST(ListBox, ItemIndexFollowsItsItem)
     }
     list.Items().Clear();
     EXPECT_EQ(list.Items().Count(), 0);
+}
+
+// A prepared batch fills a list as adding its texts one by one would, and items added later
+// land where they would land among those.
+TEST(ListBox, RefillFromABatchEqualsAddingItemByItem)
+{
+    const QStringList items = {"pear", "Apple", "apple", "Банан", "ябълка", "Ωmega", "банан", "b"};
+    const TListBatch batch(items);
+    for (const bool sorted : {true, false}) {
+        SCOPED_TRACE(sorted ? "sorted" : "unsorted");
+        TListBox list;
+        Checked t(list);
+        list.setSorted(sorted);
+        auto *engine = new TListBoxFilterEngine(&list);
+        list.Items().AddObject(QStringLiteral("old"), 99);
+        list.Items().AddObject(QStringLiteral("xenon"), 98);
+        engine->FilterPrefix(QStringLiteral("x"));  // "old" waits in Hidden
+        TListBox reference;
+        reference.setSorted(sorted);
+        auto *referenceEngine = new TListBoxFilterEngine(&reference);
+        for (int n = 0; n < items.size(); ++n)
+            reference.Items().AddObject(items[n], ItemObject(n));
+        QSignalSpy resets(list.model(), &QAbstractItemModel::modelReset);
+
+        list.Refill(batch);
+        list.Refill(batch);
+
+        EXPECT_EQ(resets.count(), 2) << "one reset per fill";
+        EXPECT_EQ(texts(list), texts(reference));
+        EXPECT_EQ(objects(list), objects(reference));
+        EXPECT_EQ(engine->HiddenCount(), 0);
+        EXPECT_EQ(list.ItemIndex(), -1);
+
+        for (const QString &later : {QStringLiteral("Apricot"), QStringLiteral("бабa"), QStringLiteral("zz")}) {
+            list.Items().AddObject(later, 50);
+            reference.Items().AddObject(later, 50);
+        }
+        for (auto *e : {engine, referenceEngine}) {
+            e->FilterPrefix(QStringLiteral("a"));
+            e->FilterPrefix(QString());
+        }
+        EXPECT_EQ(objects(list), objects(reference));
+    }
 }
 
 // A selection written inside an update bracket reaches the view at the outermost EndUpdate,

@@ -1,14 +1,15 @@
 #pragma once
 
-// Realistic item texts for the benchmark: people and firms, Latin and Cyrillic mixed, 5 to 40
-// characters, the same for every run.
+// Realistic item texts for the examples and benchmarks: people and firms, Latin and Cyrillic
+// mixed, 5 to 40 characters, the same for every run.
 
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <random>
 
-namespace Bench {
+namespace Sample {
 
 inline QStringList generateNames(int count)
 {
@@ -53,4 +54,13 @@ inline QStringList generateNames(int count)
     return names;
 }
 
-} // namespace Bench
+// As many names, each once, in the order they were first generated.
+inline QStringList generateDistinctNames(int count)
+{
+    QStringList names = generateNames(count + count / 2);
+    names.removeDuplicates();
+    names.resize(std::min<qsizetype>(count, names.size()));
+    return names;
+}
+
+} // namespace Sample

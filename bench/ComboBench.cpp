@@ -1,0 +1,349 @@
+// What a person feels of the combo: a keystroke to the repainted list while the list is down,
+// and the drop-down to the shown list. Beside it, in the same run and on the same items, the two
+// set-ups a Qt developer would reach for: a QComboBox with a QCompleter in contains mode, and a
+// QComboBox whose view is filtered through a QSortFilterProxyModel; and QComboBox::showPopup.
+//
+// Keystrokes are real key events sent to the widget that has them in use; the contains filter's
+// pause is skipped by driving the engine's timer at once, so what is timed is the work after
+// the pause. Each step ends with a forced repaint of the shown list.
+
+#include "NameGenerator.h"
+#include "RatioReport.h"
+
+#include "ComboBoxNew/ComboBoxNew.h"
+#include "ComboBoxNew/TComboBoxNew.h"
+#include "ComboBoxNew/THintListBox.h"
+#include "ComboBoxNew/TListBoxFilterEngine.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QCompleter>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QSortFilterProxyModel>
+#include <QStringListModel>
+
+#include <benchmark/benchmark.h>
+
+#include <functional>
+#include <type_traits>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace ComboBoxNew;
+
+namespace {
+
+const std::vector<int> kKeySizes{10000, 100000, 1000000};
+const std::vector<int> kDropSizes{100000, 1000000};
+
+const QStringList &names(int n)
+{
+    static std::map<int, QStringList> cache;
+    auto it = cache.find(n);
+    if (it == cache.end())
+        it = cache.emplace(n, Sample::generateNames(n)).first;
+    return it->second;
+}
+
+// One set-up of each kind lives at a time: a million items in three widgets is plenty.
+std::vector<std::function<void()>> &cleanups()
+{
+    static std::vector<std::function<void()>> list;
+    return list;
+}
+
+void freeSetups()
+{
+    for (auto &cleanup : cleanups())
+        cleanup();
+}
+
+template <class Setup>
+Setup &setup(int n)
+{
+    static std::unique_ptr<Setup> current;
+    static int currentN = -1;
+    static bool registered = false;
+    if (!registered) {
+        cleanups().push_back([] { current.reset(); currentN = -1; });
+        registered = true;
+    }
+    if (currentN != n) {
+        current.reset();
+        current = std::make_unique<Setup>(n);
+        currentN = n;
+    }
+    return *current;
+}
+
+// As the window system delivers it: Backspace too carries a text ("\b").
+void press(QWidget *target, int key, const QString &text)
+{
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(target, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(target, &up);
+}
+
+// The real combo in a window, with the contains filter; its list is dropped down on demand.
+struct ComboSetup
+{
+    explicit ComboSetup(int n)
+    {
+        window.resize(400, 120);
+        combo = new TComboBoxNew(&window);
+        combo->setGeometry(20, 20, 300, 26);
+        combo->setFilterMode(TFilterMode::Contains);
+        combo->Items() = names(n);
+        window.show();
+        combo->setFocus();
+    }
+    ~ComboSetup()
+    {
+        if (combo->DroppedDown())
+            combo->CloseUp(false);
+    }
+
+    TListBoxFilterEngine *engine() const { return DropListBox->FilterEngine(); }
+    void paint() { DropListBox->viewport()->repaint(); }
+
+    // One keystroke to the combo, the pause skipped, the list repainted.
+    void key(int key, const QString &text)
+    {
+        press(combo, key, text);
+        engine()->TimerTick();
+        paint();
+    }
+
+    void forget() {}
+    bool showsFilteredList() const
+    {
+        const int shown = DropListBox->Items().Count();
+        return DropListBox->isVisible() && shown > 0 && shown < combo->Items().size();
+    }
+
+    // Dropped down, with exactly "a" typed (the edit shows the typed text while the list is
+    // down; the combo keeps it from one drop-down to the next).
+    void downWithA()
+    {
+        if (!combo->DroppedDown())
+            combo->DropDown();
+        while (!combo->text().isEmpty())
+            key(Qt::Key_Backspace, QStringLiteral("\b"));
+        key(Qt::Key_A, QStringLiteral("a"));
+    }
+
+    QWidget window;
+    TComboBoxNew *combo;
+};
+
+// An editable QComboBox whose completer pops up every item containing the typed text.
+struct CompleterSetup
+{
+    explicit CompleterSetup(int n)
+    {
+        model.setStringList(names(n));
+        combo.setEditable(true);
+        combo.setInsertPolicy(QComboBox::NoInsert);
+        combo.setModel(&model);
+        combo.setCurrentIndex(-1);
+        completer.setModel(&model);
+        completer.setFilterMode(Qt::MatchContains);
+        completer.setCaseSensitivity(Qt::CaseInsensitive);
+        completer.setCompletionMode(QCompleter::PopupCompletion);
+        combo.setCompleter(&completer);
+        combo.resize(300, 26);
+        combo.show();
+        combo.setFocus();
+        key(Qt::Key_A, QStringLiteral("a"));
+    }
+    void paint() { completer.popup()->viewport()->repaint(); }
+    void key(int key, const QString &text)
+    {
+        press(combo.lineEdit(), key, text);
+        paint();
+    }
+    // The completer keeps the matches of every text it has filtered for; the alternating texts
+    // of the benchmark would only ever meet that cache. A new filter mode clears it.
+    void forget()
+    {
+        completer.setFilterMode(Qt::MatchStartsWith);
+        completer.setFilterMode(Qt::MatchContains);
+    }
+    bool showsFilteredList() const
+    {
+        return completer.popup()->isVisible() && completer.completionCount() > 0
+            && completer.completionCount() < model.rowCount();
+    }
+
+    QStringListModel model;
+    QComboBox combo;
+    QCompleter completer;
+};
+
+// An editable QComboBox with its list shown, filtered through a proxy on every edit.
+struct ProxySetup
+{
+    explicit ProxySetup(int n)
+    {
+        source.setStringList(names(n));
+        proxy.setSourceModel(&source);
+        proxy.setFilterCaseSensitivity(Qt::CaseInsensitive);
+        combo.setEditable(true);
+        combo.setInsertPolicy(QComboBox::NoInsert);
+        combo.setCompleter(nullptr);
+        combo.setModel(&proxy);
+        // No current item, so filtering never moves it and never rewrites the typed text.
+        combo.setCurrentIndex(-1);
+        QObject::connect(combo.lineEdit(), &QLineEdit::textEdited, &proxy,
+                         &QSortFilterProxyModel::setFilterFixedString);
+        combo.resize(300, 26);
+        combo.show();
+        combo.setFocus();
+        combo.showPopup();
+        key(Qt::Key_A, QStringLiteral("a"));
+    }
+    void paint() { combo.view()->viewport()->repaint(); }
+    void key(int key, const QString &text)
+    {
+        press(combo.lineEdit(), key, text);
+        paint();
+    }
+    void forget() {}
+    bool showsFilteredList() const
+    {
+        return combo.view()->isVisible() && proxy.rowCount() > 0
+            && proxy.rowCount() < source.rowCount();
+    }
+
+    QStringListModel source;
+    QSortFilterProxyModel proxy;
+    QComboBox combo;
+};
+
+// A plain QComboBox whose list is shown by showPopup.
+struct PopupSetup
+{
+    explicit PopupSetup(int n)
+    {
+        model.setStringList(names(n));
+        combo.setModel(&model);
+        combo.resize(300, 26);
+        combo.show();
+    }
+
+    QStringListModel model;
+    QComboBox combo;
+};
+
+// Each iteration is two keystrokes: one that narrows ("an") and Backspace that widens back.
+template <class Setup>
+void keystroke(benchmark::State &state, int n)
+{
+    Setup &s = setup<Setup>(n);
+    if constexpr (std::is_same_v<Setup, ComboSetup>)
+        s.downWithA();
+    if (!s.showsFilteredList()) {
+        state.SkipWithError("the typed text does not show a filtered list");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.forget();
+        state.ResumeTiming();
+        s.key(Qt::Key_N, QStringLiteral("n"));
+        state.PauseTiming();
+        s.forget();
+        state.ResumeTiming();
+        s.key(Qt::Key_Backspace, QStringLiteral("\b"));
+    }
+    if (!s.showsFilteredList())
+        state.SkipWithError("the list was not filtered after the keystrokes");
+}
+
+// The first drop-down after the items were set: it sorts them. A deep copy of the same names
+// counts as new items.
+void comboFirstDropDown(benchmark::State &state, int n)
+{
+    ComboSetup &s = setup<ComboSetup>(n);
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (s.combo->DroppedDown())
+            s.combo->CloseUp(false);
+        QStringList items = names(n);
+        items.detach();
+        s.combo->Items() = items;
+        state.ResumeTiming();
+        s.combo->DropDown();
+        s.paint();
+    }
+    if (s.combo->DroppedDown())
+        s.combo->CloseUp(false);
+}
+
+// Every later drop-down of the same items: the combo keeps their sort order.
+void comboDropDown(benchmark::State &state, int n)
+{
+    ComboSetup &s = setup<ComboSetup>(n);
+    if (s.combo->DroppedDown())
+        s.combo->CloseUp(false);
+    for (auto _ : state) {
+        s.combo->DropDown();
+        s.paint();
+        state.PauseTiming();
+        s.combo->CloseUp(false);
+        state.ResumeTiming();
+    }
+}
+
+void qtShowPopup(benchmark::State &state, int n)
+{
+    PopupSetup &s = setup<PopupSetup>(n);
+    for (auto _ : state) {
+        s.combo.showPopup();
+        s.combo.view()->viewport()->repaint();
+        state.PauseTiming();
+        s.combo.hidePopup();
+        state.ResumeTiming();
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    initializeUnit();
+
+    auto reg = [](const std::string &name, int n, std::function<void(benchmark::State &, int)> fn) {
+        benchmark::RegisterBenchmark((name + "/" + std::to_string(n)).c_str(),
+                                     [fn, n](benchmark::State &st) { fn(st, n); })
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(n >= 1000000 ? 1.0 : 0.3);
+    };
+    for (const int n : kKeySizes) {
+        reg("Combo/Keystroke", n, keystroke<ComboSetup>);
+        reg("Completer/Keystroke", n, keystroke<CompleterSetup>);
+        reg("Proxy/Keystroke", n, keystroke<ProxySetup>);
+    }
+    for (const int n : kDropSizes) {
+        reg("Combo/FirstDropDown", n, comboFirstDropDown);
+        reg("Combo/DropDown", n, comboDropDown);
+        reg("QComboBox/ShowPopup", n, qtShowPopup);
+    }
+
+    Bench::RatioReport report;
+    benchmark::RunSpecifiedBenchmarks(&report);
+    report.printComboTable(kKeySizes, kDropSizes);
+    freeSetups();
+    finalizeUnit();
+    benchmark::Shutdown();
+    return 0;
+}
