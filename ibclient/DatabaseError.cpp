@@ -17,7 +17,8 @@ QString interpret(const ISC_STATUS *status)
     while (ClientApi::current().fb_interpret(buffer, sizeof buffer, &cursor) > 0)
         lines << Win1251::decode(QByteArray(buffer));
     QString text = lines.join(QStringLiteral("\r\n"));
-    if (text.endsWith(QLatin1Char('.')))
+    // A line longer than the buffer comes back cut and marked with "...": no full stop to drop.
+    if (text.endsWith(QLatin1Char('.')) && !text.endsWith(QLatin1String("...")))
         text.chop(1);
     return text;
 }

@@ -7,8 +7,8 @@
 namespace ibclient {
 
 // An error reported through a status vector, by the server or the client library.
-// The message is what fb_interpret renders: one line per message, joined by CR LF,
-// the final full stop removed, no SQL code.
+// The message is what fb_interpret renders: one line per message (a line over 1 KiB cut,
+// ending in "..."), joined by CR LF, the final full stop removed, no SQL code.
 class DatabaseError : public Exception {
 public:
     explicit DatabaseError(const ISC_STATUS *status);

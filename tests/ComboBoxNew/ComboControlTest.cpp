@@ -227,13 +227,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ComboControlTest, EscapeLeavesTheValueAsItWas)
 {
+    int selects = 0;  // the handler stays on the combo from one round to the next
     for (bool multiChoice : {false, true}) {
         SCOPED_TRACE(multiChoice ? "multiple" : "single");
         combo->setMultiChoice(multiChoice);
         combo->CheckedItems() = {0};
         combo->SelectIndex(3);   // Banana
         combo->setModified(false);
-        int selects = 0;
+        selects = 0;
         combo->OnSelect = [&](QObject *) { ++selects; };
 
         QTest::keyClick(combo, Qt::Key_F4);

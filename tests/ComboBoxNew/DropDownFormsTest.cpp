@@ -227,6 +227,7 @@ class EmptiedListTest : public DropDownTest, public ::testing::WithParamInterfac
 TEST_P(EmptiedListTest, ClosesWithAcceptingOnlyAFreeTextActiveCombo)
 {
     const EmptiedRow &row = GetParam();
+    int closeUps = 0;  // outlives the combo, whose destruction closes a list still down
     TComboBoxNew combo;
     combo.Items() = kFruit;
     combo.setMultiChoice(row.multiChoice);
@@ -235,7 +236,6 @@ TEST_P(EmptiedListTest, ClosesWithAcceptingOnlyAFreeTextActiveCombo)
     dropDown(combo);
     if (!row.activeCombo)
         ActiveCombo = nullptr;
-    int closeUps = 0;
     combo.OnCloseUp = [&](QObject *) { ++closeUps; };
 
     auto *engine = row.multiChoice ? DropCheckListBox->FilterEngine() : DropListBox->FilterEngine();

@@ -201,6 +201,29 @@ TEST_F(DatabaseTest, MultiLineErrorsAreJoinedByCrLf)
     }
 }
 
+// The text of one error whose message is just its string argument (isc_random, "@1").
+TEST(ErrorText, DropsTheFinalFullStopButKeepsTheMarkOfACutLine)
+{
+    struct Row { const char *name; QByteArray argument; QString message; };
+    const QString cut = QString(1020, QLatin1Char('x')) + QStringLiteral("...");
+    const Row rows[] = {
+        {"full stop dropped", "Done.", QStringLiteral("Done")},
+        {"no full stop", "Done", QStringLiteral("Done")},
+        {"WIN1251 decoded", QByteArray("\xc3\xf0\xe5\xf8\xea\xe0."), QStringLiteral("Грешка")},
+        // The client cuts a line over 1 KiB and ends it in "...", which is no full stop.
+        {"line over 1 KiB", QByteArray(1500, 'x'), cut},
+        {"line over 1 KiB ending in a stop", QByteArray(1500, 'x') + '.', cut},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const ISC_STATUS status[] = {isc_arg_gds, isc_random, isc_arg_string,
+                                     reinterpret_cast<ISC_STATUS>(row.argument.constData()), isc_arg_end};
+        const ibclient::DatabaseError error(status);
+        EXPECT_EQ(error.message(), row.message);
+        EXPECT_EQ(error.errorCode(), isc_random);
+    }
+}
+
 TEST_F(DatabaseTest, CyrillicPathWithSpaceAttaches)
 {
     const QString folder = FirebirdServer::instance().databaseDir() + QStringLiteral("/Данни на фирмата");
