@@ -91,11 +91,15 @@ TComboBoxNew::TComboBoxNew(QWidget *parent) : QLineEdit(parent)
 
 TComboBoxNew::~TComboBoxNew()
 {
-    // No host form stays on the screen without its combo.
-    if (m_droppedDown)
-        closeByRule();
-    if (m_droppedDown && m_dropForm)   // read-only: CloseUp refused
-        m_dropForm->hide();
+    // No host form stays on the screen without its combo. The close is quiet: a value accepted
+    // now would die with the combo, and OnSelect/OnCloseUp would run while the form that set them
+    // is already half destroyed (Qt deletes children after the subclass destructor).
+    if (m_droppedDown) {
+        if (m_dropForm)
+            m_dropForm->hide();
+        m_droppedDown = false;
+        endDropDown(false);
+    }
     watchOutside(false);
     if (ActiveCombo == this)
         ActiveCombo = nullptr;

@@ -390,7 +390,7 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "_multiple" : "_single");
     });
 
-TEST_F(ComboControlTest, DestroyingTheComboWhileDownClosesTheList)
+TEST_F(ComboControlTest, DestroyingTheComboWhileDownClosesTheListQuietly)
 {
     for (bool multiChoice : {false, true}) {
         SCOPED_TRACE(multiChoice ? "multiple" : "single");
@@ -401,13 +401,15 @@ TEST_F(ComboControlTest, DestroyingTheComboWhileDownClosesTheList)
         doomed->DropDown();
         const QPointer<THookedForm> form = formOf(*doomed);
         ASSERT_TRUE(form->isVisible());
-        int closeUps = 0;
-        doomed->OnCloseUp = [&](QObject *) { ++closeUps; };
+        // Handlers whose captures are gone by now: the combo's last close must not call them.
+        int calls = 0;
+        doomed->OnCloseUp = [&](QObject *) { ++calls; };
+        doomed->OnSelect = [&](QObject *) { ++calls; };
 
         delete doomed;
 
         EXPECT_FALSE(form->isVisible());
-        EXPECT_EQ(closeUps, 1);
+        EXPECT_EQ(calls, 0);
         EXPECT_TRUE(ActiveCombo.isNull());
         // The lists work on for the next combo.
         combo->setMultiChoice(multiChoice);
