@@ -214,46 +214,26 @@ void TListBox::keyPressEvent(QKeyEvent *event)
 
 void TListBox::keyboardSearch(const QString &search)
 {
-    const int rows = m_model->rowCount();
-    if (rows == 0)
-        return;
-    const QModelIndex current = currentIndex();
-    int start = current.isValid() ? current.row() : 0;
-
-    // A key within the pause extends the text sought; a new search starts behind the current
-    // row, and so does a run of one repeated key.
-    bool skipRow = false;
     const bool timeWasValid = m_keyboardInputTime.isValid();
     const qint64 elapsed = timeWasValid ? m_keyboardInputTime.restart() : 0;
     if (!timeWasValid)
         m_keyboardInputTime.start();
-    if (search.isEmpty() || !timeWasValid || elapsed > QApplication::keyboardInputInterval()) {
+    if (search.isEmpty() || !timeWasValid || elapsed > QApplication::keyboardInputInterval())
         m_keyboardInput = search;
-        skipRow = current.isValid();
-    } else {
+    else
         m_keyboardInput += search;
-    }
-    if (m_keyboardInput.size() > 1
-        && m_keyboardInput.count(m_keyboardInput.back()) == m_keyboardInput.size())
-        skipRow = true;
-    if (skipRow)
-        start = start < rows - 1 ? start + 1 : 0;
+    if (m_keyboardInput.isEmpty())
+        return;
 
-    // From the start row to the end, then from the top; every item is enabled.
     const ListStore &s = m_model->store();
-    const int stored = std::min(rows, static_cast<int>(s.shown().size()));
+    const int stored = std::min(m_model->rowCount(), static_cast<int>(s.shown().size()));
     const StartsWithFolded startsWith(s, m_keyboardInput);
-    int found = -1;
-    for (int row = start; row < stored && found < 0; ++row) {
-        if (startsWith(s.shown()[row]))
-            found = row;
+    for (int row = 0; row < stored; ++row) {
+        if (startsWith(s.shown()[row])) {
+            setCurrentIndex(m_model->index(row));
+            return;
+        }
     }
-    for (int row = 0; row < std::min(start, stored) && found < 0; ++row) {
-        if (startsWith(s.shown()[row]))
-            found = row;
-    }
-    if (found >= 0)
-        setCurrentIndex(m_model->index(found));
 }
 
 void TListBox::mouseReleaseEvent(QMouseEvent *event)

@@ -108,9 +108,11 @@ public:
     TKeyPressEvent OnKeyPress;
     TMouseEvent OnMouseUp;  // after the list box's own handling of the release
 
-    // The list view's type-ahead, with the same texts typed, the same start row, wrap and pause
-    // (keyboardInputInterval) and the same case-insensitive "starts with"; it reads the stored
-    // texts instead of asking the model for each row.
+    // The type-ahead: keys typed within the pause (keyboardInputInterval) make one text, and the
+    // first item from the top that starts with it, case ignored, becomes current. Always from the
+    // top, not behind the current row: a prefix filter has just made its first match current,
+    // and the first key must not step past it. An empty text starts a new search and selects
+    // nothing. It reads the stored texts instead of asking the model for each row.
     void keyboardSearch(const QString &search) override;
 
 protected:

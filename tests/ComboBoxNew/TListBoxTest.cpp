@@ -302,7 +302,8 @@ TEST(ListBox, GeometryOfItems)
     EXPECT_TRUE(list.ItemRect(3).isEmpty());
 }
 
-// ---- The type-ahead: the list box's own search must pick the rows Qt's list view picks.
+// ---- The type-ahead: keys within the pause make one text; the first item from the top that
+// starts with it becomes current.
 
 struct TypeAheadStep
 {
@@ -328,22 +329,30 @@ protected:
     int m_interval = QApplication::keyboardInputInterval();
 };
 
-TEST_P(TypeAhead, SelectsWhatQtsListViewSelects)
+// Through QString's own case-insensitive comparison, apart from the list's folded bytes.
+int firstStartingWith(const QStringList &items, const QString &text, int current)
+{
+    if (text.isEmpty())
+        return current;
+    for (int i = 0; i < items.size(); ++i) {
+        if (items[i].startsWith(text, Qt::CaseInsensitive))
+            return i;
+    }
+    return current;
+}
+
+TEST_P(TypeAhead, SelectsTheFirstItemStartingWithTheTypedText)
 {
     const TypeAheadCase &c = GetParam();
     TListBox list;
     Checked t(list);
     for (int i = 0; i < c.items.size(); ++i)
         list.Items().AddObject(c.items[i], static_cast<ItemObject>(i));
-    QStringListModel model(c.items);
-    QListView qt;
-    qt.setModel(&model);
-    qt.setSelectionMode(QAbstractItemView::SingleSelection);
-    if (c.current >= 0) {
+    if (c.current >= 0)
         list.setItemIndex(c.current);
-        qt.setCurrentIndex(model.index(c.current));
-    }
 
+    QString typed;
+    int expected = c.current;
     for (size_t k = 0; k < c.steps.size(); ++k) {
         SCOPED_TRACE(::testing::Message() << "step " << k);
         // A pause of 0 ms has passed once a few milliseconds have; an hour never has.
@@ -351,11 +360,12 @@ TEST_P(TypeAhead, SelectsWhatQtsListViewSelects)
         if (c.steps[k].afterPause)
             QThread::msleep(3);
         list.keyboardSearch(c.steps[k].text);
-        qt.keyboardSearch(c.steps[k].text);
-        const int qtRow = qt.currentIndex().isValid() ? qt.currentIndex().row() : -1;
+        typed = c.steps[k].afterPause || c.steps[k].text.isEmpty() ? c.steps[k].text
+                                                                   : typed + c.steps[k].text;
+        expected = firstStartingWith(c.items, typed, expected);
         const int viewRow = list.currentIndex().isValid() ? list.currentIndex().row() : -1;
-        ASSERT_EQ(viewRow, qtRow);
-        ASSERT_EQ(list.ItemIndex(), qtRow);
+        ASSERT_EQ(list.ItemIndex(), expected);
+        ASSERT_EQ(viewRow, expected);
     }
     EXPECT_EQ(list.ItemIndex(), c.expected);
 }
@@ -363,8 +373,11 @@ TEST_P(TypeAhead, SelectsWhatQtsListViewSelects)
 INSTANTIATE_TEST_SUITE_P(
     Searches, TypeAhead,
     ::testing::Values(
-        TypeAheadCase{"NewSearchStartsBehindTheCurrentRow",
-                      {"apple", "avocado", "banana", "apricot"}, 0, {{"a", true}}, 1},
+        // What a prefix filter leaves: every item matches, and the first stays current.
+        TypeAheadCase{"TheCurrentFirstMatchStays",
+                      {"apple", "apricot", "avocado"}, 0, {{"a", true}}, 0},
+        TypeAheadCase{"ANewSearchStartsAtTheTop",
+                      {"apple", "avocado", "banana", "apricot"}, 2, {{"a", true}}, 0},
         TypeAheadCase{"NoCurrentRowStartsAtTheTop",
                       {"apple", "avocado"}, -1, {{"a", true}}, 0},
         TypeAheadCase{"KeysWithinThePauseExtendTheText",
@@ -372,10 +385,9 @@ INSTANTIATE_TEST_SUITE_P(
                       {{"b", true}, {"a", false}, {"z", false}}, 3},
         TypeAheadCase{"AKeyAfterThePauseStartsAgain",
                       {"bar", "baz", "cat"}, -1, {{"b", true}, {"c", true}}, 2},
-        TypeAheadCase{"ARepeatedKeyStepsOn",
+        TypeAheadCase{"ARepeatedKeyExtendsTheText",
                       {"a1", "b", "a2", "aa", "a3"}, -1,
-                      {{"a", true}, {"a", false}, {"a", false}, {"a", false}}, 3},
-        TypeAheadCase{"WrapsToTheTop", {"cat", "dog", "cow"}, 2, {{"c", true}}, 0},
+                      {{"a", true}, {"a", false}, {"a", false}}, 3},
         TypeAheadCase{"NoMatchKeepsTheCurrentRow",
                       {"cat", "dog"}, 1, {{"x", true}, {"d", false}}, 1},
         TypeAheadCase{"TextLongerThanTheItems", {"ab", "abc"}, -1, {{"abcd", true}}, -1},
@@ -392,8 +404,8 @@ INSTANTIATE_TEST_SUITE_P(
                       {QStringLiteral("日本"), QStringLiteral("Ωmega"), QStringLiteral("😀x"),
                        QStringLiteral("ωmega")},
                       0, {{QStringLiteral("ω"), true}, {QStringLiteral("😀"), true}}, 2},
-        TypeAheadCase{"AnEmptyTextMatchesTheNextRow",
-                      {"a", "b", QString()}, 1, {{QString(), true}, {QString(), true}}, 0}),
+        TypeAheadCase{"AnEmptyTextSelectsNothingAndStartsAgain",
+                      {"ab", "b", "ba"}, 1, {{"a", true}, {QString(), false}, {"b", false}}, 1}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // ---- The check list.
