@@ -56,8 +56,8 @@ protected:
             return false;
         auto *keyEvent = static_cast<QKeyEvent *>(event);
         const QString text = keyEvent->text();
-        // Enter, Escape and Tab belong to the dialog, as they never reach a
-        // field's key-press handler on the original platform either.
+        // Enter, Escape and Tab belong to the dialog: its default and cancel
+        // buttons and the focus chain take them before the field's handler.
         if (text.size() != 1 || isDialogKey(keyEvent->key()))
             return false;
 
