@@ -7,7 +7,7 @@
 // pause is skipped by driving the engine's timer at once, so what is timed is the work after
 // the pause. Each step ends with a forced repaint of the shown list.
 
-#include "NameGenerator.h"
+#include "SetupCache.h"
 #include "RatioReport.h"
 
 #include "ComboBoxNew/ComboBoxNew.h"
@@ -34,34 +34,16 @@
 #include <vector>
 
 using namespace ComboBoxNew;
+using Bench::cleanups;
+using Bench::freeSetups;
+using Bench::names;
 
 namespace {
 
 const std::vector<int> kKeySizes{10000, 100000, 1000000};
 const std::vector<int> kDropSizes{100000, 1000000};
 
-const QStringList &names(int n)
-{
-    static std::map<int, QStringList> cache;
-    auto it = cache.find(n);
-    if (it == cache.end())
-        it = cache.emplace(n, Sample::generateNames(n)).first;
-    return it->second;
-}
-
 // One set-up of each kind lives at a time: a million items in three widgets is plenty.
-std::vector<std::function<void()>> &cleanups()
-{
-    static std::vector<std::function<void()>> list;
-    return list;
-}
-
-void freeSetups()
-{
-    for (auto &cleanup : cleanups())
-        cleanup();
-}
-
 template <class Setup>
 Setup &setup(int n)
 {

@@ -2,7 +2,7 @@
 // against Qt's QSortFilterProxyModel with a shown uniform-size QListView, in one run. Every
 // filter step includes the model update and a forced repaint of the shown list.
 
-#include "NameGenerator.h"
+#include "SetupCache.h"
 #include "RatioReport.h"
 
 #include "ComboBoxNew/AnsiText_p.h"
@@ -33,19 +33,13 @@
 #include <vector>
 
 using namespace ComboBoxNew;
+using Bench::cleanups;
+using Bench::freeSetups;
+using Bench::names;
 
 namespace {
 
 const std::vector<int> kSizes{1000, 10000, 100000, 1000000};
-
-const QStringList &names(int n)
-{
-    static std::map<int, QStringList> cache;
-    auto it = cache.find(n);
-    if (it == cache.end())
-        it = cache.emplace(n, Sample::generateNames(n)).first;
-    return it->second;
-}
 
 // The shared check list as the drop-down uses it: sorted, shown, with its engine.
 struct EngineSetup
@@ -130,20 +124,6 @@ struct FloorSetup
 
     std::vector<std::string> upper;
 };
-
-// Widgets must go before the application object: every cached setup is freed by freeSetups().
-std::vector<std::function<void()>> &cleanups()
-{
-    static std::vector<std::function<void()>> list;
-    return list;
-}
-
-void freeSetups()
-{
-    for (auto &cleanup : cleanups())
-        cleanup();
-    cleanups().clear();
-}
 
 template <class Setup>
 Setup &setup(int n)
