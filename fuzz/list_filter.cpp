@@ -4,6 +4,7 @@
 // same order, the same Hidden, marks, selection (in the view too) and seek state, nothing lost
 // or doubled; Qt's model tester watches the model's signals throughout.
 
+#include "FuzzText.h"
 #include "ReferenceList.h"
 
 #include "ComboBoxNew/TListBox.h"
@@ -27,13 +28,7 @@ namespace {
 // Latin and Cyrillic in both cases, a space, and characters outside WIN1251.
 const QString alphabet = QStringLiteral("aAbBаАбБёЁ ωΩ日");
 
-QString text(FuzzedDataProvider &input, int maxLength)
-{
-    QString s;
-    for (int n = input.ConsumeIntegralInRange(0, maxLength); n > 0; --n)
-        s += alphabet.at(input.ConsumeIntegralInRange<qsizetype>(0, alphabet.size() - 1));
-    return s;
-}
+QString text(FuzzedDataProvider &input, int maxLength) { return fuzzText(input, alphabet, maxLength); }
 
 QList<ItemObject> objects(FuzzedDataProvider &input, int maxCount)
 {

@@ -4,6 +4,7 @@
 // again. After every step the list, Hidden, the marks and the combo's value must match the
 // item-by-item reference of the property tests.
 
+#include "FuzzText.h"
 #include "DropDownFixture.h"
 #include "ReferenceCombo.h"
 #include "ReferenceList.h"
@@ -24,13 +25,7 @@ namespace {
 
 const QString alphabet = QStringLiteral("aAbBаАбБ ");
 
-QString text(FuzzedDataProvider &input, int maxLength)
-{
-    QString s;
-    for (int n = input.ConsumeIntegralInRange(0, maxLength); n > 0; --n)
-        s += alphabet.at(input.ConsumeIntegralInRange<qsizetype>(0, alphabet.size() - 1));
-    return s;
-}
+QString text(FuzzedDataProvider &input, int maxLength) { return fuzzText(input, alphabet, maxLength); }
 
 template <class T>
 void expectEqual(const char *what, const T &actual, const T &expected)
