@@ -137,7 +137,7 @@ void checkWritable(const SettingsTarget &target)
         throw notWritten(target.file, errno);
 }
 
-void writeSettingsFile(const SettingsTarget &target, const QByteArray &text)
+void writeSettingsFile(const SettingsTarget &target, const QByteArray &text, const DurabilityCalls &calls)
 {
     const QString folder = QFileInfo(target.file).absolutePath();
     if (!QDir().mkpath(folder))
@@ -152,14 +152,14 @@ void writeSettingsFile(const SettingsTarget &target, const QByteArray &text)
             || ::fchmod(temporary.fd(), target.group ? 0640 : 0600) != 0)
             throw notWritten(target.file, errno);
     }
-    if (!writeAll(temporary.fd(), text) || ::fsync(temporary.fd()) != 0
-        || ::rename(temporary.path(), QFile::encodeName(target.file).constData()) != 0)
+    if (!writeAll(temporary.fd(), text) || calls.fsync(temporary.fd()) != 0
+        || calls.rename(temporary.path(), QFile::encodeName(target.file).constData()) != 0)
         throw notWritten(target.file, errno);
     temporary.renamed();
     // The rename itself is on disk only once the folder is.
     const int folderFd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderFd >= 0) {
-        ::fsync(folderFd);
+        calls.fsync(folderFd);
         ::close(folderFd);
     }
 }

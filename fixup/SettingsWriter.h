@@ -5,7 +5,9 @@
 #include <QStringList>
 
 #include <sys/types.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <optional>
 
 namespace fixup {
@@ -34,10 +36,17 @@ QByteArray settingsFileText(const QString &first, const QString &fallback);
 // the passwords are, so that nobody types them in vain.
 void checkWritable(const SettingsTarget &target);
 
+// The calls that make the new file durable, where a test can trace their order.
+struct DurabilityCalls {
+    int (*fsync)(int fd) = ::fsync;
+    int (*rename)(const char *from, const char *to) = ::rename;
+};
+
 // Puts text in place of target.file all at once: a temporary file in the same
 // folder, created with mode 0600, given its owner and mode, flushed to disk and
-// renamed over the old file. On failure the old file is left as it was, no
-// temporary file remains, and SettingsError says why.
-void writeSettingsFile(const SettingsTarget &target, const QByteArray &text);
+// renamed over the old file, then the folder flushed so that the rename lasts.
+// On failure the old file is left as it was, no temporary file remains, and
+// SettingsError says why.
+void writeSettingsFile(const SettingsTarget &target, const QByteArray &text, const DurabilityCalls &calls = {});
 
 } // namespace fixup

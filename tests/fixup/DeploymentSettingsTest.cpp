@@ -63,6 +63,7 @@ TEST_F(Settings, PasswordsKeepEveryCharacter)
         {"FirstPassword=it's \"quoted\"", QStringLiteral("it's \"quoted\"")},
         {"FirstPassword=\"  spaced out \"", QStringLiteral("  spaced out ")},
         {"FirstPassword=\"a \\\"b\\\" \\\\c\"", QStringLiteral("a \"b\" \\c")},
+        {"FirstPassword=\"abc\\\\\"", QStringLiteral("abc\\")},
         {"FirstPassword=парола с интервал", QStringLiteral("парола с интервал")},
         {"FirstPassword=x=y==z", QStringLiteral("x=y==z")},
         {"FirstPassword=", QString()},
@@ -428,6 +429,13 @@ const RuleRow ruleRows[] = {
     {"quoted_value_with_another_escape", RuleRow::OrdinaryUser, false,
      [](S &s) { return s.userFile("own.conf", goodContent + "[Connection]\nExtra=\"tab\\there\"\n", 0600); },
      [](const QString &p) { return settingsBadQuoting(p, QStringLiteral("Extra")); }},
+    // The backslash escapes the closing quote, which leaves the value unclosed.
+    {"quoted_value_ending_in_a_lone_backslash", RuleRow::OrdinaryUser, false,
+     [](S &s) {
+         return s.userFile("own.conf", "[Connection]\nFirstPassword=\"abc\\\"\nFallbackPassword=" + fallbackSecret + "\n",
+                           0600);
+     },
+     [](const QString &p) { return settingsBadQuoting(p, QStringLiteral("FirstPassword")); }},
     {"not_utf8", RuleRow::OrdinaryUser, false,
      [](S &s) { return s.userFile("own.conf", goodContent + "; \xef\xf0\xe5\xe4\n", 0600); }, settingsNotUtf8},
 };

@@ -232,6 +232,24 @@ TEST_F(SettingsCommand, TheWrittenFileHasTheOwnerAndModeTheReaderAccepts)
     }
 }
 
+TEST_F(SettingsCommand, AGroupThatDoesNotExistEndsWithItsMessageAndWritesNothing)
+{
+    if (!asRoot())
+        GTEST_SKIP() << "needs root: as another user --system is refused before the group is looked up";
+    const QString group = QStringLiteral("fxnogroup%1").arg(::getpid());
+    ASSERT_EQ(::getgrnam(QFile::encodeName(group).constData()), nullptr);
+    const QByteArray old = "[Connection]\nFirstPassword=old7pwd\nFallbackPassword=oldfallbk\n";
+    put(systemFile(), old);
+    const Outcome outcome =
+        run({QStringLiteral("--set-passwords"), QStringLiteral("--system"), QStringLiteral("--group"), group},
+            "first7p\nfallback9\n");
+    EXPECT_EQ(outcome.exitCode, 1) << outcome.err.toStdString();
+    EXPECT_TRUE(outcome.err.contains(fixup::texts::unknownGroup(group))) << outcome.err.toStdString();
+    EXPECT_EQ(contents(systemFile()), old);
+    EXPECT_EQ(othersIn(systemFolder(), {QStringLiteral("fixup.conf")}), QStringList());
+    EXPECT_FALSE(QFileInfo::exists(userFile()));
+}
+
 TEST_F(SettingsCommand, WithoutTheRightsToWriteNothingIsAskedOrWritten)
 {
     if (!asRoot())
