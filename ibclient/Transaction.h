@@ -46,8 +46,9 @@ public:
 
     // For the layer's own classes.
     isc_tr_handle *handle(const LayerKey &) { return m_handle.get(); }
-    // The cursors open on this transaction, which it closes before it ends. A query adds its
-    // statement once a select has run, and closes or forgets it itself before then.
+    // The cursors open on this transaction, which it closes before it commits or rolls back.
+    // A query adds its statement once a select has run; it closes or forgets it itself when it
+    // closes, drops or loses the statement.
     void addOpenResult(const LayerKey &, isc_stmt_handle *statement);
     bool hasOpenResult(const LayerKey &, const isc_stmt_handle *statement) const;
     // Closes the cursor (a client call; throws on error, leaving it no longer counted as open).
