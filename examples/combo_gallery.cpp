@@ -102,9 +102,11 @@ private:
         auto row = std::make_unique<Row>();
         row->number = int(m_rows.size()) + 1;
         const int line = row->number;
-        grid->addWidget(new QLabel(kind, this), line, 0);
+        auto *label = new QLabel(kind, this);
+        grid->addWidget(label, line, 0);
 
         auto *combo = new TComboBoxNew(this);
+        label->setBuddy(combo);   // the label names the combo for screen readers
         combo->setMinimumWidth(260);
         combo->Items() = names;
         setup(*combo);
