@@ -204,8 +204,11 @@ def main():
     event = await_heard(is_focus_of(pyatspi.ROLE_LIST_ITEM), "a check-list row after Down")
     row = None
     if event:
-        say("Down: row '%s'" % event[2])
         row = find_row(event[2])
+    if row is not None:
+        s = states(row)
+        say("Down: row '%s', %s" % (row.name, "checked" if s.contains(pyatspi.STATE_CHECKED)
+                                     else "not checked"))
     if row is not None:
         x, y, width, height = row.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         checked_before = states(row).contains(pyatspi.STATE_CHECKED)
