@@ -1,5 +1,6 @@
 #include "ComboBoxNew/ComboBoxNew.h"
 
+#include "ComboBoxNew/ComboAccessible.h"
 #include "ComboBoxNew/TComboBoxNew.h"
 #include "ComboBoxNew/TGlobalWindow.h"
 #include "ComboBoxNew/THintListBox.h"
@@ -117,6 +118,8 @@ void FreeDropDownForms()
 
 void initializeUnit()
 {
+    // Before any combo exists: Qt keeps the first interface it made for a widget.
+    QAccessible::installFactory(&comboAccessibleFactory);
     CreateDropDownForms();
 }
 

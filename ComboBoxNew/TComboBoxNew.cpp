@@ -1,6 +1,7 @@
 #include "ComboBoxNew/TComboBoxNew.h"
 
 #include "ComboBoxNew/ComboBoxNew.h"
+#include "ComboBoxNew/DropDownSession_p.h"
 #include "ComboBoxNew/ItemNumbers_p.h"
 #include "ComboBoxNew/THintListBox.h"
 #include "ComboBoxNew/THookedForm.h"
@@ -100,6 +101,7 @@ TComboBoxNew::~TComboBoxNew()
         m_droppedDown = false;
         endDropDown(false);
     }
+    m_session.reset();
     watchOutside(false);
     if (ActiveCombo == this)
         ActiveCombo = nullptr;
@@ -222,21 +224,18 @@ void TComboBoxNew::DropDown()
     m_droppedDown = true;
     ActiveCombo = this;
     form->setOwner(window());
-    placeDropForm(list);
+    m_session = std::make_unique<DropDownSession>(this, list, form, availableGeometry());
     watchOutside(true);
     form->show();
     form->raise();
+    // The shared list is still scrolled wherever the last combo left it.
     if (list->ItemIndex() >= 0)
         list->scrollTo(list->currentIndex(), QAbstractItemView::PositionAtCenter);
+    else
+        list->scrollToTop();
     update();
-}
-
-void TComboBoxNew::placeDropForm(TListBox *list)
-{
-    const int rows = qBound(1, list->Items().Count(), m_dropDownCount);
-    const QSize wanted(width(), rows * list->ItemHeight() + 2 * list->frameWidth());
-    const QRect comboRect(mapToGlobal(QPoint(0, 0)), size());
-    m_dropForm->setGeometry(dropDownGeometry(comboRect, wanted, availableGeometry()));
+    if (m_session)   // showing the form may already have closed it again
+        m_session->opened();
 }
 
 QRect TComboBoxNew::availableGeometry() const
@@ -295,6 +294,8 @@ void TComboBoxNew::CloseUp(bool Accept)
     // Hiding the form or a handler may call back in here; the flag turns those calls away and
     // is cleared also when a handler throws.
     const auto clearFlag = qScopeGuard([this] { m_inCloseUp = false; });
+    const std::unique_ptr<DropDownSession> session = std::move(m_session);
+    const QString valueBefore = m_textBeforeDropDown.value_or(text());
 
     if (m_dropForm)
         m_dropForm->hide();
@@ -318,6 +319,8 @@ void TComboBoxNew::CloseUp(bool Accept)
         }
     }
 
+    if (session)
+        session->closed(valueBefore);
     if (OnCloseUp)
         OnCloseUp(this);
 }

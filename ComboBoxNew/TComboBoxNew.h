@@ -16,6 +16,7 @@ namespace ComboBoxNew {
 class TListBox;
 class TListBoxFilterEngine;
 class TListBatch;
+class DropDownSession;
 
 // How typing into the dropped-down list narrows it.
 enum class TFilterMode { None, Prefix, Contains };
@@ -117,7 +118,6 @@ private:
   // Closing by the rule for a click elsewhere: a multiple choice accepts, a single one cancels.
   void closeByRule();
   void toggleDropDown();
-  void placeDropForm(TListBox *list);
   void watchOutside(bool on);
   void endDropDown(bool accept);
   void showTypedText();
@@ -141,6 +141,7 @@ private:
   QString m_placeholderBefore;
   QString m_typedText;   // this combo's typed text, kept from one drop-down to the next
   QPointer<QWidget> m_watchedWindow;
+  std::unique_ptr<DropDownSession> m_session;   // while the list is down
   // m_items prepared for the lists, kept until the items change (m_batchItems then no longer
   // shares their data).
   QStringList m_batchItems;

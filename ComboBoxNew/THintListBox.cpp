@@ -69,7 +69,7 @@ QLabel *HintListSupport::ensureHintWindow()
     if (!hintWindow) {
         // A tooltip window: frameless, above everything, shown without taking the focus. Owned
         // by the list box, so it goes with it.
-        auto *window = new QLabel(list, Qt::ToolTip);
+        auto *window = new HintWindow(list);
         window->setAttribute(Qt::WA_ShowWithoutActivating);
         window->setFocusPolicy(Qt::NoFocus);
         window->setFont(QToolTip::font());

@@ -10,6 +10,13 @@ namespace ComboBoxNew {
 class TListBox;
 class TListBoxFilterEngine;
 
+// The hint window: a class of its own so that it reads as a tooltip to assistive technology.
+class HintWindow : public QLabel {
+    Q_OBJECT
+public:
+    explicit HintWindow(QWidget *list) : QLabel(list, Qt::ToolTip) {}
+};
+
 // What the two hint lists add to their list boxes, written once: an event filter on the list
 // and its viewport that sees the focus leaving, the pointer leaving and moving, and the keys
 // with text, ahead of the list box's own handling.

@@ -236,6 +236,14 @@ void TListBox::keyboardSearch(const QString &search)
     }
 }
 
+void TListBox::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    if (hasFocus())
+        QListView::currentChanged(current, previous);
+    else
+        QAbstractItemView::currentChanged(current, previous);   // all but the focus event
+}
+
 void TListBox::mouseReleaseEvent(QMouseEvent *event)
 {
     // The list's own handling first: a click on a check box reports clickCheck before OnMouseUp.

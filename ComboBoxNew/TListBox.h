@@ -120,6 +120,9 @@ protected:
     ListModel *listModel() const { return m_model; }
     void keyPressEvent(QKeyEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    // A list without the focus does not tell assistive technology that its current row has
+    // it: whoever shows such a list and keeps the focus elsewhere says what the reader hears.
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
 
 private:
     friend class TListBoxFilterEngine;

@@ -109,6 +109,9 @@ bool InputQueryEx(const QString &caption, const QString &prompt, QString &value,
     label->adjustSize();
 
     auto *edit = new QLineEdit(&form);
+    // Named by its prompt for screen readers. Not as the label's buddy: that would turn an '&'
+    // in the prompt into a mnemonic.
+    edit->setAccessibleName(prompt);
     edit->setMaxLength(std::numeric_limits<int>::max());
     auto *limit = new TypingLimit(InputQueryMaxLength, edit);
     edit->setValidator(limit);

@@ -39,9 +39,11 @@ const QStringList kWideNames{
 QStringList galleryNames()
 {
     QStringList names = Sample::generateDistinctNames(kItemCount - int(kWideNames.size()));
-    // Spread over the item numbers rather than all at the end.
+    // Spread over the item numbers rather than all at the end. Over the names there are: the
+    // generator may give fewer distinct ones than asked for.
+    const qsizetype step = names.size() / (kWideNames.size() + 1);
     for (int i = 0; i < kWideNames.size(); ++i)
-        names.insert((i + 1) * (kItemCount / 5), kWideNames[i]);
+        names.insert((i + 1) * step + i, kWideNames[i]);
     return names;
 }
 
@@ -102,9 +104,11 @@ private:
         auto row = std::make_unique<Row>();
         row->number = int(m_rows.size()) + 1;
         const int line = row->number;
-        grid->addWidget(new QLabel(kind, this), line, 0);
+        auto *label = new QLabel(kind, this);
+        grid->addWidget(label, line, 0);
 
         auto *combo = new TComboBoxNew(this);
+        label->setBuddy(combo);   // the label names the combo for screen readers
         combo->setMinimumWidth(260);
         combo->Items() = names;
         setup(*combo);

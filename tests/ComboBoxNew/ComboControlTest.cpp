@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -93,6 +94,11 @@ protected:
     QLineEdit *elsewhere = nullptr;
 };
 
+QPoint onButtonOf(const TComboBoxNew &c)
+{
+    return QPoint(c.width() - 4, c.height() / 2);
+}
+
 // ---- opening and closing -----------------------------------------------------------------------
 
 using ComboAction = std::function<void(TComboBoxNew &)>;
@@ -131,6 +137,7 @@ TEST_P(OpenCloseTest, OpensAndClosesTheSharedList)
 
 const ComboAction kF4 = [](TComboBoxNew &c) { QTest::keyClick(&c, Qt::Key_F4); };
 const ComboAction kAltDown = [](TComboBoxNew &c) { QTest::keyClick(&c, Qt::Key_Down, Qt::AltModifier); };
+const ComboAction kAltUp = [](TComboBoxNew &c) { QTest::keyClick(&c, Qt::Key_Up, Qt::AltModifier); };
 const ComboAction kButton = [](TComboBoxNew &c) {
     QTest::mouseClick(&c, Qt::LeftButton, {}, QPoint(c.width() - 4, c.height() / 2));
 };
@@ -140,6 +147,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         OpenCloseRow{"f4_twice", kF4, kF4, false},
         OpenCloseRow{"alt_down_twice", kAltDown, kAltDown, false},
+        OpenCloseRow{"alt_up_twice", kAltUp, kAltUp, false},
+        OpenCloseRow{"alt_down_then_alt_up", kAltDown, kAltUp, false},
         OpenCloseRow{"down_then_escape", [](TComboBoxNew &c) { QTest::keyClick(&c, Qt::Key_Down); },
                      [](TComboBoxNew &c) { QTest::keyClick(&c, Qt::Key_Escape); }, false},
         OpenCloseRow{"button_twice", kButton, kButton, false},
@@ -286,6 +295,50 @@ TEST_F(ComboControlTest, DroppingDownShowsTheCurrentItem)
         << "scrolled into view";
 }
 
+// The shared list keeps whatever scrolling the last combo left in it; the next combo must not
+// open there.
+struct OpenAtRow {
+    const char *name;
+    friend void PrintTo(const OpenAtRow &row, std::ostream *os) { *os << row.name; }
+    int itemIndex;     // the combo's current item before it drops down, -1 for none
+    int expectedTop;   // the row at the list's top edge, -1: any that shows the current item
+};
+
+class OpenAtTest : public ComboControlTest, public ::testing::WithParamInterface<OpenAtRow> {};
+
+TEST_P(OpenAtTest, TheListOpensAtTheFirstRowOrTheCurrentItem)
+{
+    const OpenAtRow &row = GetParam();
+    QStringList many;
+    for (int n = 0; n < 100; ++n)
+        many << QString("item %1").arg(n, 3, 10, QChar('0'));
+    other->Items() = many;
+    other->setFreeText(true);
+    other->DropDown();
+    QWheelEvent wheel(QPointF(5, 5), other->mapToGlobal(QPointF(5, 5)), {}, QPoint(0, -360),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(other, &wheel);
+    ASSERT_GT(DropListBox->verticalScrollBar()->value(), 0);
+    other->CloseUp(false);
+
+    combo->Items() = many;
+    combo->SelectIndex(row.itemIndex);
+    combo->DropDown();
+    const QRect viewport = DropListBox->viewport()->rect();
+    if (row.expectedTop >= 0)
+        EXPECT_EQ(DropListBox->indexAt(QPoint(1, 1)).row(), row.expectedTop);
+    if (row.itemIndex >= 0)
+        EXPECT_TRUE(viewport.contains(DropListBox->ItemRect(row.itemIndex).center()))
+            << "the current item shows";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, OpenAtTest,
+    ::testing::Values(OpenAtRow{"no_current_item_opens_at_the_top", -1, 0},
+                      OpenAtRow{"first_item_current", 0, 0},
+                      OpenAtRow{"item_far_down_current", 70, -1}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 TEST_F(ComboControlTest, AClickOnAnItemAcceptsIt)
 {
     combo->DropDown();
@@ -317,6 +370,8 @@ struct ElsewhereRow {
     const char *name;
     friend void PrintTo(const ElsewhereRow &row, std::ostream *os) { *os << row.name; }
     std::function<void(ComboControlTest &)> act;
+    // The combo sits in a group box inside the window, so its parent is not its window.
+    bool nested = false;
 };
 
 class ElsewhereTest : public ComboControlTest,
@@ -331,6 +386,16 @@ public:
 TEST_P(ElsewhereTest, MultipleChoiceAcceptsAndSingleChoiceCancels)
 {
     const auto &[row, multiChoice] = GetParam();
+    if (row.nested) {
+        auto *group = new QGroupBox("Плодове");
+        auto *inner = new QVBoxLayout(group);
+        inner->addWidget(combo);
+        window->layout()->addWidget(group);
+        group->show();
+        combo->show();
+        combo->setFocus();
+        ASSERT_NE(combo->parentWidget(), window.get());
+    }
     combo->setMultiChoice(multiChoice);
     combo->SelectIndex(0);   // Pear
     combo->DropDown();
@@ -378,6 +443,23 @@ INSTANTIATE_TEST_SUITE_P(
                          [](ComboControlTest &t) {
                              static_cast<ElsewhereTest &>(t).topWindow()->showMinimized();
                          }},
+            ElsewhereRow{"window_moves_nested",
+                         [](ComboControlTest &t) {
+                             QWidget *w = static_cast<ElsewhereTest &>(t).topWindow();
+                             w->move(w->pos() + QPoint(15, 10));
+                         },
+                         true},
+            ElsewhereRow{"window_resized_nested",
+                         [](ComboControlTest &t) {
+                             QWidget *w = static_cast<ElsewhereTest &>(t).topWindow();
+                             w->resize(w->size() + QSize(20, 20));
+                         },
+                         true},
+            ElsewhereRow{"window_minimised_nested",
+                         [](ComboControlTest &t) {
+                             static_cast<ElsewhereTest &>(t).topWindow()->showMinimized();
+                         },
+                         true},
             ElsewhereRow{"another_window_activated",
                          [](ComboControlTest &t) {
                              auto &another = static_cast<ElsewhereTest &>(t).anotherWindow;
@@ -536,42 +618,82 @@ TEST_F(ComboControlTest, DroppingDownAgainNeverShowsAnItemTwice)
     EXPECT_EQ(DropListBox->FilterEngine()->HiddenCount(), 0);
 }
 
-class TwoCombosTest : public ComboControlTest, public ::testing::WithParamInterface<bool> {};
+struct TwoCombosRow {
+    const char *name;
+    friend void PrintTo(const TwoCombosRow &row, std::ostream *os) { *os << row.name; }
+    bool firstMulti;
+    bool otherMulti;
+    ComboAction dropOther;
+};
+
+const ComboAction kByKeyboard = [](TComboBoxNew &c) {
+    c.setFocus();   // as a mnemonic of its label would move it
+    QTest::keyClick(&c, Qt::Key_Down, Qt::AltModifier);
+};
+const ComboAction kFromCode = [](TComboBoxNew &c) { c.DropDown(); };
+
+class TwoCombosTest : public ComboControlTest, public ::testing::WithParamInterface<TwoCombosRow> {};
 
 TEST_P(TwoCombosTest, DroppingTheSecondClosesTheFirstAndCarriesNothingOver)
 {
-    const bool otherMulti = GetParam();
+    const TwoCombosRow &row = GetParam();
     other->Items() = {"Yak", "Zebra", "Xenon"};
-    other->setMultiChoice(otherMulti);
+    other->setMultiChoice(row.otherMulti);
     other->CheckedItems() = {1};
+    combo->setMultiChoice(row.firstMulti);
+    combo->CheckedItems() = {3};
     combo->SelectIndex(3);   // Banana
     combo->DropDown();
-    QTest::keyClicks(combo, "ap");
-    ASSERT_EQ(shownTexts(*DropListBox), (QStringList{"Apple", "Apricot"}));
+    QTest::keyClicks(combo, "ap");   // Apple becomes the current row
+    ASSERT_EQ(shownTexts(*listOf(*combo)), (QStringList{"Apple", "Apricot"}));
 
-    QTest::mouseClick(other, Qt::LeftButton, {}, onButton(*other));
+    row.dropOther(*other);
 
     EXPECT_FALSE(combo->DroppedDown());   // its form may now serve the other combo
-    EXPECT_EQ(combo->text(), "Banana") << "a single choice closes without accepting";
+    if (row.firstMulti) {
+        // Closed by the rule for a click elsewhere: a multiple choice accepts, its hidden mark
+        // included.
+        EXPECT_EQ(combo->text(), "Apple");
+        EXPECT_EQ(combo->ItemIndex(), 1);
+        EXPECT_EQ(combo->CheckedItems(), (QList<ItemObject>{1, 3}));
+    } else {
+        EXPECT_EQ(combo->text(), "Banana") << "a single choice closes without accepting";
+        EXPECT_EQ(combo->ItemIndex(), 3);
+    }
     expectDown(*other, true);
     TListBox *list = listOf(*other);
     EXPECT_EQ(shownTexts(*list), (QStringList{"Xenon", "Yak", "Zebra"}));
     EXPECT_EQ(hintOf(*other)->FilterEngine()->HiddenCount(), 0);
     EXPECT_TRUE(hintOf(*other)->TypedText().isEmpty());
     EXPECT_TRUE(other->text().isEmpty());
-    if (otherMulti)
+    if (row.otherMulti)
         expectMarksShow({1});
 
     // Back to the first: its own typed text and filter come back with it.
     QTest::mouseClick(combo, Qt::LeftButton, {}, onButton(*combo));
     EXPECT_FALSE(other->DroppedDown());
     expectDown(*combo, true);
-    EXPECT_EQ(shownTexts(*DropListBox), (QStringList{"Apple", "Apricot"}));
+    EXPECT_EQ(shownTexts(*listOf(*combo)), (QStringList{"Apple", "Apricot"}));
     EXPECT_EQ(combo->text(), "ap");
 }
 
-INSTANTIATE_TEST_SUITE_P(Choice, TwoCombosTest, ::testing::Bool(),
-                         [](const auto &info) { return info.param ? "other_multiple" : "other_single"; });
+INSTANTIATE_TEST_SUITE_P(
+    Rows, TwoCombosTest,
+    ::testing::Values(
+        TwoCombosRow{"button_other_single", false, false, [](TComboBoxNew &c) {
+                         QTest::mouseClick(&c, Qt::LeftButton, {}, onButtonOf(c));
+                     }},
+        TwoCombosRow{"button_other_multiple", false, true, [](TComboBoxNew &c) {
+                         QTest::mouseClick(&c, Qt::LeftButton, {}, onButtonOf(c));
+                     }},
+        TwoCombosRow{"multiple_then_button_other_single", true, false, [](TComboBoxNew &c) {
+                         QTest::mouseClick(&c, Qt::LeftButton, {}, onButtonOf(c));
+                     }},
+        TwoCombosRow{"multiple_then_keyboard_other_single", true, false, kByKeyboard},
+        TwoCombosRow{"multiple_then_keyboard_other_multiple", true, true, kByKeyboard},
+        TwoCombosRow{"multiple_then_code_other_single", true, false, kFromCode},
+        TwoCombosRow{"multiple_then_code_other_multiple", true, true, kFromCode}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 // ---- where the list goes ------------------------------------------------------------------------
 
@@ -602,6 +724,8 @@ INSTANTIATE_TEST_SUITE_P(
         PlaceRow{"shrinks_above", {100, 400, 150, 20}, {150, 500}, {0, 0, 800, 600}, {100, 0, 150, 400}},
         PlaceRow{"kept_left_of_the_right_edge", {700, 100, 150, 20}, {150, 200}, {0, 0, 800, 600}, {650, 120, 150, 200}},
         PlaceRow{"kept_right_of_the_left_edge", {-30, 100, 150, 20}, {150, 200}, {0, 0, 800, 600}, {0, 120, 150, 200}},
+        PlaceRow{"wider_than_the_screen_kept_inside", {100, 100, 150, 20}, {900, 200}, {0, 0, 800, 600}, {0, 120, 800, 200}},
+        PlaceRow{"wider_than_a_screen_with_an_offset", {1100, 100, 150, 20}, {500, 200}, {1000, 50, 400, 900}, {1000, 120, 400, 200}},
         PlaceRow{"screen_with_an_offset", {1100, 900, 150, 20}, {150, 200}, {1000, 50, 400, 900}, {1100, 700, 150, 200}}),
     [](const auto &info) { return std::string(info.param.name); });
 
@@ -638,6 +762,60 @@ TEST_F(ComboControlTest, TheListIsAsWideAsTheComboAndAsHighAsItsRows)
         combo->CloseUp(false);
     }
 }
+
+// The list is as high as the rows it shows, one at least, DropDownCount at most, while the
+// typed text narrows and widens it; the edge next to the combo stays where it is.
+struct HeightRow {
+    const char *name;
+    friend void PrintTo(const HeightRow &row, std::ostream *os) { *os << row.name; }
+    int dropDownCount;
+    bool above;              // the screen ends just below the combo
+    QList<Qt::Key> keys;     // typed one after the other
+    QList<int> rows;         // rows the list is high for: after dropping down, after each key
+};
+
+class HeightTest : public ComboControlTest, public ::testing::WithParamInterface<HeightRow> {};
+
+TEST_P(HeightTest, TheListFollowsTheRowsShown)
+{
+    const HeightRow &row = GetParam();
+    ASSERT_EQ(row.rows.size(), row.keys.size() + 1);
+    const QRect global(combo->mapToGlobal(QPoint(0, 0)), combo->size());
+    combo->screen = row.above
+        ? QRect(global.left() - 100, global.top() - 1000, 3000, 1000 + global.height() + 10)
+        : QRect(global.topLeft() - QPoint(100, 100), QSize(3000, 3000));
+    combo->setDropDownCount(row.dropDownCount);
+    combo->DropDown();
+    const int rowHeight = DropListBox->ItemHeight();
+    const int frames = 2 * DropListBox->frameWidth();
+
+    for (qsizetype step = 0; step < row.rows.size(); ++step) {
+        SCOPED_TRACE(step == 0 ? std::string("dropped down") : "after key " + std::to_string(step));
+        if (step > 0)
+            QTest::keyClick(combo, row.keys[step - 1]);
+        const QRect form = ListDropForm->geometry();
+        EXPECT_EQ(form.height(), row.rows[step] * rowHeight + frames);
+        if (row.above)
+            EXPECT_EQ(form.bottom(), global.top() - 1);
+        else
+            EXPECT_EQ(form.top(), global.bottom() + 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, HeightTest,
+    ::testing::Values(
+        HeightRow{"below_narrows_and_widens", 16, false,
+                  {Qt::Key_B, Qt::Key_Backspace, Qt::Key_A, Qt::Key_P}, {5, 1, 5, 2, 2}},
+        HeightRow{"above_narrows_and_widens", 16, true,
+                  {Qt::Key_A, Qt::Key_P, Qt::Key_R, Qt::Key_Backspace, Qt::Key_Backspace, Qt::Key_Backspace},
+                  {5, 2, 2, 1, 2, 2, 5}},
+        HeightRow{"nothing_left_keeps_one_row", 16, false, {Qt::Key_Q, Qt::Key_Backspace}, {5, 1, 5}},
+        HeightRow{"never_above_drop_down_count", 3, false,
+                  {Qt::Key_A, Qt::Key_Backspace, Qt::Key_B}, {3, 2, 3, 1}},
+        HeightRow{"above_never_above_drop_down_count", 3, true,
+                  {Qt::Key_B, Qt::Key_Backspace}, {3, 1, 3}}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(ComboControlTest, SizeHintFitsTheWidestItemAndTheButton)
 {

@@ -2,6 +2,7 @@
 
 #include "ModalDriver.h"
 
+#include <QAccessible>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -123,6 +124,9 @@ TEST(InputQuery, ShowsTheFieldFocusedAndSelectedInAFixedLayout)
         EXPECT_EQ(QApplication::focusWidget(), p.edit);
         EXPECT_EQ(p.edit->selectedText(), value);
         EXPECT_EQ(p.edit->echoMode(), QLineEdit::Normal);
+        QAccessibleInterface *field = QAccessible::queryAccessibleInterface(p.edit);
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->text(QAccessible::Name), longPrompt) << "the field is named by its prompt";
         // Tab order: field, OK, Cancel.
         EXPECT_EQ(p.edit->nextInFocusChain(), p.ok);
         EXPECT_EQ(p.ok->nextInFocusChain(), p.cancel);

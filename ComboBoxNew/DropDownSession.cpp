@@ -1,0 +1,195 @@
+#include "ComboBoxNew/DropDownSession_p.h"
+
+#include "ComboBoxNew/ListModel_p.h"
+#include "ComboBoxNew/TComboBoxNew.h"
+#include "ComboBoxNew/TListBox.h"
+
+#include <QAccessible>
+
+namespace ComboBoxNew {
+
+DropDownSession::DropDownSession(TComboBoxNew *combo, TListBox *list, QWidget *form,
+                                 const QRect &available)
+    : m_combo(combo), m_list(list), m_form(form),
+      m_comboRect(combo->mapToGlobal(QPoint(0, 0)), combo->size()), m_available(available),
+      m_rowHeight(list->ItemHeight())
+{
+    const int rows = qBound(1, list->Items().Count(), combo->DropDownCount());
+    const QSize wanted(combo->width(), rows * m_rowHeight + 2 * list->frameWidth());
+    const QRect placed = dropDownGeometry(m_comboRect, wanted, m_available);
+    m_above = placed.bottom() < m_comboRect.top();
+    form->setGeometry(placed);
+
+    // Filtering resets the model or moves rows; either way the height follows.
+    QAbstractItemModel *model = list->model();
+    connect(model, &QAbstractItemModel::modelReset, this, &DropDownSession::fit);
+    connect(model, &QAbstractItemModel::rowsInserted, this, &DropDownSession::fit);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, &DropDownSession::fit);
+    connect(model, &QAbstractItemModel::layoutChanged, this, &DropDownSession::fit);
+
+    connect(list->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &DropDownSession::currentMoved);
+    connect(model, &QAbstractItemModel::dataChanged, this, &DropDownSession::announceChecks);
+    if (auto *listModel = qobject_cast<ListModel *>(model))
+        connect(listModel, &ListModel::userChecked, this, &DropDownSession::announceTick);
+}
+
+DropDownSession::~DropDownSession() = default;
+
+void DropDownSession::fit()
+{
+    if (!m_combo || !m_list || !m_form)
+        return;
+    const int count = m_list->Items().Count();
+    if (count > 0)
+        m_rowHeight = m_list->ItemHeight();
+    const int rows = qBound(1, count, m_combo->DropDownCount());
+    int height = rows * m_rowHeight + 2 * m_list->frameWidth();
+    QRect geometry = m_form->geometry();
+    // The edge next to the combo stays; the far edge moves, never past the screen's.
+    if (m_above) {
+        height = qMin(height, qMax(0, m_comboRect.top() - m_available.top()));
+        geometry.setTop(m_comboRect.top() - height);
+        geometry.setBottom(m_comboRect.top() - 1);
+    } else {
+        height = qMin(height, qMax(0, m_available.bottom() - m_comboRect.bottom()));
+        geometry.setTop(m_comboRect.bottom() + 1);
+        geometry.setHeight(height);
+    }
+    if (geometry != m_form->geometry())
+        m_form->setGeometry(geometry);
+}
+
+// ---- what assistive technology hears --------------------------------------------------------------
+
+namespace {
+
+QAccessible::State expandedChange()
+{
+    QAccessible::State changed;
+    changed.expanded = true;
+    changed.collapsed = true;
+    return changed;
+}
+
+// The interface of a row of the list, as Qt's item views give it.
+QAccessibleInterface *rowInterface(TListBox *list, int row)
+{
+    QAccessibleInterface *view = QAccessible::queryAccessibleInterface(list);
+    QAccessibleTableInterface *table = view ? view->tableInterface() : nullptr;
+    return table ? table->cellAt(row, 0) : nullptr;
+}
+
+} // namespace
+
+void DropDownSession::opened()
+{
+    if (!QAccessible::isActive() || !m_combo || !m_list)
+        return;
+    QAccessibleStateChangeEvent expanded(m_combo.data(), expandedChange());
+    QAccessible::updateAccessibility(&expanded);
+    const int current = m_list->ItemIndex();
+    if (current >= 0) {
+        announceRow(current);
+    } else {
+        // No row to name: the list itself, so the reader hears where the keys now go.
+        QAccessibleEvent focus(m_list.data(), QAccessible::Focus);
+        QAccessible::updateAccessibility(&focus);
+    }
+}
+
+void DropDownSession::closed(const QString &valueBefore)
+{
+    if (!QAccessible::isActive() || !m_combo)
+        return;
+    QAccessibleStateChangeEvent collapsed(m_combo.data(), expandedChange());
+    QAccessible::updateAccessibility(&collapsed);
+    if (m_combo->text() != valueBefore) {
+        QAccessibleValueChangeEvent value(m_combo.data(), m_combo->text());
+        QAccessible::updateAccessibility(&value);
+    }
+    if (m_combo->hasFocus()) {
+        QAccessibleEvent focus(m_combo.data(), QAccessible::Focus);
+        QAccessible::updateAccessibility(&focus);
+    }
+}
+
+void DropDownSession::noteRow(int row)
+{
+    m_heardObject = m_list->Items().Objects(row);
+    m_heardChecked = m_list->model()->index(row, 0).data(Qt::CheckStateRole).toInt() == Qt::Checked;
+}
+
+void DropDownSession::currentMoved()
+{
+    // A filter step resets the list and puts the current row back, and the filter or the
+    // type-ahead may then move it on: the row is said once, where the key left it.
+    if (m_announcePending || !QAccessible::isActive())
+        return;
+    m_announcePending = true;
+    QMetaObject::invokeMethod(this, [this] {
+        m_announcePending = false;
+        if (!m_list)
+            return;
+        const int row = m_list->ItemIndex();
+        if (row >= 0 && m_list->Items().Objects(row) != m_heardObject)
+            announceRow(row);
+    }, Qt::QueuedConnection);
+}
+
+void DropDownSession::announceRow(int row)
+{
+    // What a focused item view sends when its current row moves: focus on the row, which names it.
+    if (!QAccessible::isActive() || !m_list)
+        return;
+    QAccessibleInterface *cell = rowInterface(m_list, row);
+    QAccessibleInterface *view = QAccessible::queryAccessibleInterface(m_list.data());
+    if (!cell || !view)
+        return;
+    noteRow(row);
+    QAccessibleEvent focus(m_list.data(), QAccessible::Focus);
+    focus.setChild(view->indexOfChild(cell));
+    QAccessible::updateAccessibility(&focus);
+}
+
+void DropDownSession::announceCheck(int row)
+{
+    QAccessibleInterface *cell = rowInterface(m_list, row);
+    if (!cell)
+        return;
+    noteRow(row);
+    QAccessible::State changed;
+    changed.checked = true;
+    QAccessibleStateChangeEvent event(cell, changed);
+    QAccessible::updateAccessibility(&event);
+}
+
+bool DropDownSession::heardAsItIs(int row) const
+{
+    const bool checked = m_list->model()->index(row, 0).data(Qt::CheckStateRole).toInt() == Qt::Checked;
+    return m_list->Items().Objects(row) == m_heardObject && checked == m_heardChecked;
+}
+
+void DropDownSession::announceTick(int row)
+{
+    // A tick by mouse or Space names its row, unless that was just said of the current row.
+    if (QAccessible::isActive() && m_list && !heardAsItIs(row))
+        announceCheck(row);
+}
+
+void DropDownSession::announceChecks(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                                     const QList<int> &roles)
+{
+    if (!QAccessible::isActive() || !m_list || !roles.contains(Qt::CheckStateRole))
+        return;
+    // Marks set by a command, many rows at once: the current row is said when its mark changed,
+    // the others not, as one state change per row of a long list would drown the reader. A
+    // current row not yet heard is said with its mark when its turn comes.
+    const int row = m_list->ItemIndex();
+    if (row < topLeft.row() || row > bottomRight.row())
+        return;
+    if (m_list->Items().Objects(row) == m_heardObject && !heardAsItIs(row))
+        announceCheck(row);
+}
+
+} // namespace ComboBoxNew

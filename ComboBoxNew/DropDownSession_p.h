@@ -1,0 +1,57 @@
+#pragma once
+
+#include "ComboBoxNew/ItemObject.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+
+class QModelIndex;
+
+namespace ComboBoxNew {
+
+class TComboBoxNew;
+class TListBox;
+
+// One drop-down of a combo, from the moment its list is filled to its close: keeps the host form
+// as high as the rows the list shows, and tells assistive technology what a user of the list
+// would hear from an item view that had the focus, since the focus stays in the combo.
+class DropDownSession : public QObject {
+public:
+    // Places form for combo below or above it inside available; the side chosen holds until the
+    // session ends.
+    DropDownSession(TComboBoxNew *combo, TListBox *list, QWidget *form, const QRect &available);
+    ~DropDownSession() override;
+
+    // After the form is shown: the combo is expanded, and its current row, or else the list, is
+    // announced.
+    void opened();
+    // The combo is collapsed; with its value changed since valueBefore, that is said too, and
+    // the focus is announced back in the combo when it still has it.
+    void closed(const QString &valueBefore);
+
+private:
+    void fit();
+    void currentMoved();
+    void announceRow(int row);
+    void announceChecks(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                        const QList<int> &roles);
+    void announceCheck(int row);
+    void announceTick(int row);
+    bool heardAsItIs(int row) const;
+    void noteRow(int row);
+
+    QPointer<TComboBoxNew> m_combo;
+    QPointer<TListBox> m_list;
+    QPointer<QWidget> m_form;
+    QRect m_comboRect;    // screen coordinates at the start
+    QRect m_available;
+    bool m_above = false;
+    int m_rowHeight = 0;
+    // The row last heard, by its item, with the mark it had then.
+    ItemObject m_heardObject = ~ItemObject(0);
+    bool m_heardChecked = false;
+    bool m_announcePending = false;
+};
+
+} // namespace ComboBoxNew

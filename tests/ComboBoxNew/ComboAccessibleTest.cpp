@@ -1,0 +1,421 @@
+// What assistive technology sees and hears of the combo, its lists, the hint, the host forms and
+// the popup: Qt's accessibility interfaces read directly, and the events recorded through an
+// update handler in place of a platform bridge.
+
+#include "DropDownFixture.h"
+#include "QtPrinters.h"
+
+#include <QAccessible>
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
+
+#include <functional>
+#include <memory>
+#include <ostream>
+
+namespace ComboBoxNewTest {
+namespace {
+
+// Sorted, the list shows Apple(1) Apricot(4) Banana(3) Orange(2) Pear(0).
+const QStringList kFruit = {"Pear", "Apple", "Orange", "Banana", "Apricot"};
+const QString kLabel = QStringLiteral("Плод:");
+
+QStringList g_heard;
+
+// One line per event a reader acts on; the rest (text edits, showing, layout) is left out.
+void recordEvent(QAccessibleEvent *event)
+{
+    QAccessibleInterface *iface = event->accessibleInterface();
+    if (!iface)
+        return;
+    const QAccessible::State state = iface->state();
+    QString who;
+    switch (iface->role()) {
+    case QAccessible::ComboBox: who = "combo"; break;
+    case QAccessible::List: who = "list"; break;
+    case QAccessible::ListItem:
+        who = "row " + iface->text(QAccessible::Name);
+        if (state.checkable)
+            who += state.checked ? " (checked)" : " (unchecked)";
+        break;
+    default:
+        who = QString("%1 '%2'").arg(int(iface->role())).arg(iface->text(QAccessible::Name));
+        break;
+    }
+    switch (event->type()) {
+    case QAccessible::Focus:
+        g_heard << "focus " + who;
+        break;
+    case QAccessible::StateChanged: {
+        const QAccessible::State changed = static_cast<QAccessibleStateChangeEvent *>(event)->changedStates();
+        if (changed.expanded || changed.collapsed)
+            g_heard << (state.expanded ? "expanded " : "collapsed ") + who;
+        if (changed.checked)
+            g_heard << "check " + who;
+        break;
+    }
+    case QAccessible::ValueChanged:
+        // A scroll bar moving says its value as well; a reader leaves that out.
+        if (iface->role() == QAccessible::ComboBox)
+            g_heard << "value " + who + " = " + iface->text(QAccessible::Value);
+        break;
+    case QAccessible::NameChanged:
+    case QAccessible::Alert:
+    case QAccessible::DialogStart:
+    case QAccessible::PopupMenuStart:
+        g_heard << QString("event %1 ").arg(int(event->type())) + who;
+        break;
+    default:
+        break;
+    }
+}
+
+// The current row is said once the work of a key or command is done, from the event loop. Only
+// those calls run here: a full event loop would let the offscreen platform activate the host
+// form, which a real window system does not.
+void sayCurrentRow()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+}
+
+void setPlatformAccessibilityActive(bool on)
+{
+    if (QPlatformAccessibility *platform = QGuiApplicationPrivate::platformIntegration()->accessibility())
+        platform->setActive(on);
+}
+
+class ComboAccessibleTest : public DropDownTest {
+protected:
+    void SetUp() override
+    {
+        DropDownTest::SetUp();
+        m_previousHandler = QAccessible::installUpdateHandler(&recordEvent);
+        // As if a screen reader had asked: events are sent only while the platform says so.
+        setPlatformAccessibilityActive(true);
+        ASSERT_TRUE(QAccessible::isActive());
+
+        window = std::make_unique<QWidget>();
+        auto *layout = new QVBoxLayout(window.get());
+        label = new QLabel(kLabel);
+        combo = new TComboBoxNew;
+        label->setBuddy(combo);
+        layout->addWidget(label);
+        layout->addWidget(combo);
+        combo->Items() = kFruit;
+        window->resize(300, 120);
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        combo->setFocus();
+        g_heard.clear();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        setPlatformAccessibilityActive(false);
+        QAccessible::installUpdateHandler(m_previousHandler);
+        g_heard.clear();
+        DropDownTest::TearDown();
+    }
+
+    TListBox *list() const
+    {
+        return combo->MultiChoice() ? static_cast<TListBox *>(DropCheckListBox.data())
+                                    : static_cast<TListBox *>(DropListBox.data());
+    }
+    QAccessibleInterface *comboInterface() const { return QAccessible::queryAccessibleInterface(combo); }
+
+    std::unique_ptr<QWidget> window;
+    QLabel *label = nullptr;
+    TComboBoxNew *combo = nullptr;
+
+private:
+    QAccessible::UpdateHandler m_previousHandler = nullptr;
+};
+
+// ---- the combo's interface ------------------------------------------------------------------------
+
+struct InterfaceRow {
+    const char *name;
+    friend void PrintTo(const InterfaceRow &row, std::ostream *os) { *os << row.name; }
+    std::function<void(TComboBoxNew &)> setup;
+    QString accessibleName;
+    QString value;
+    bool expanded;
+    bool readOnly;
+};
+
+class ComboInterfaceTest : public ComboAccessibleTest,
+                           public ::testing::WithParamInterface<InterfaceRow> {};
+
+TEST_P(ComboInterfaceTest, IsANamedExpandableComboBox)
+{
+    const InterfaceRow &row = GetParam();
+    row.setup(*combo);
+    QAccessibleInterface *iface = comboInterface();
+    ASSERT_NE(iface, nullptr);
+    EXPECT_EQ(iface->role(), QAccessible::ComboBox);
+    EXPECT_EQ(iface->text(QAccessible::Name), row.accessibleName);
+    EXPECT_EQ(iface->text(QAccessible::Value), row.value);
+    const QAccessible::State state = iface->state();
+    EXPECT_TRUE(state.expandable);
+    EXPECT_EQ(bool(state.expanded), row.expanded);
+    EXPECT_EQ(bool(state.collapsed), !row.expanded);
+    EXPECT_EQ(bool(state.readOnly), row.readOnly);
+    EXPECT_EQ(bool(state.editable), !row.readOnly);
+
+    // The text the edit shows reads as text too.
+    QAccessibleTextInterface *text = iface->textInterface();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(0, text->characterCount()), combo->text());
+
+    QAccessibleActionInterface *actions = iface->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    const QStringList names = actions->actionNames();
+    EXPECT_EQ(names.contains(QAccessibleActionInterface::showMenuAction()), !row.readOnly);
+    EXPECT_EQ(names.contains(QAccessibleActionInterface::pressAction()), !row.readOnly);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ComboInterfaceTest,
+    ::testing::Values(
+        InterfaceRow{"named_by_its_label", [](TComboBoxNew &) {}, kLabel, "", false, false},
+        InterfaceRow{"accessible_name_before_the_label",
+                     [](TComboBoxNew &c) { c.setAccessibleName("Избор на плод"); }, "Избор на плод",
+                     "", false, false},
+        InterfaceRow{"value_is_the_chosen_item", [](TComboBoxNew &c) { c.SelectIndex(3); }, kLabel,
+                     "Banana", false, false},
+        InterfaceRow{"expanded_while_down", [](TComboBoxNew &c) { c.DropDown(); }, kLabel, "",
+                     true, false},
+        InterfaceRow{"read_only",
+                     [](TComboBoxNew &c) {
+                         c.SelectIndex(2);
+                         c.setReadOnly(true);
+                     },
+                     kLabel, "Orange", false, true}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(ComboAccessibleTest, PressAndShowMenuDropTheListDownAndCloseIt)
+{
+    for (const QString &action : {QAccessibleActionInterface::showMenuAction(),
+                                  QAccessibleActionInterface::pressAction()}) {
+        SCOPED_TRACE(action.toStdString());
+        comboInterface()->actionInterface()->doAction(action);
+        EXPECT_TRUE(combo->DroppedDown());
+        EXPECT_TRUE(ListDropForm->isVisible());
+        comboInterface()->actionInterface()->doAction(action);
+        EXPECT_FALSE(combo->DroppedDown());
+        EXPECT_FALSE(ListDropForm->isVisible());
+    }
+    combo->setReadOnly(true);
+    comboInterface()->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_FALSE(combo->DroppedDown());
+}
+
+// ---- what a reader hears ----------------------------------------------------------------------------
+
+using Act = std::function<void(TComboBoxNew &)>;
+
+const Act kF4 = [](TComboBoxNew &c) { QTest::keyClick(&c, Qt::Key_F4); };
+Act keys(QList<Qt::Key> list)
+{
+    return [list](TComboBoxNew &c) {
+        for (Qt::Key key : list) {
+            QTest::keyClick(&c, key);
+            sayCurrentRow();
+        }
+    };
+}
+
+// A click on the check box of a shown row, as the user ticks it.
+void clickCheckBox(TListBox &list, int row)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(&list);
+    option.rect = list.ItemRect(row);
+    option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+    const QRect box = list.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &list);
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, box.center());
+}
+
+void runCommand(int command)
+{
+    CheckListPopup->actions().at(command - 1)->trigger();
+}
+
+struct HeardRow {
+    const char *name;
+    friend void PrintTo(const HeardRow &row, std::ostream *os) { *os << row.name; }
+    std::function<void(TComboBoxNew &)> setup;   // before the recording starts
+    Act act;
+    QStringList heard;
+};
+
+class HeardTest : public ComboAccessibleTest, public ::testing::WithParamInterface<HeardRow> {};
+
+TEST_P(HeardTest, EachStepIsHeardOnce)
+{
+    const HeardRow &row = GetParam();
+    row.setup(*combo);
+    sayCurrentRow();
+    g_heard.clear();
+    row.act(*combo);
+    sayCurrentRow();
+    EXPECT_EQ(g_heard.join(" / ").toStdString(), row.heard.join(" / ").toStdString());
+}
+
+const auto kNothing = [](TComboBoxNew &) {};
+const auto kDown = [](TComboBoxNew &c) { c.DropDown(); };
+const auto kMultiDown = [](TComboBoxNew &c) {
+    c.setMultiChoice(true);
+    c.setFilterMode(TFilterMode::None);
+    c.CheckedItems() = {4};   // Apricot
+    c.DropDown();
+    QTest::keyClick(&c, Qt::Key_Down);   // Apple current
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, HeardTest,
+    ::testing::Values(
+        HeardRow{"drop_down_with_no_current_item", kNothing, kF4,
+                 {"expanded combo", "focus list"}},
+        HeardRow{"drop_down_names_the_current_item", [](TComboBoxNew &c) { c.SelectIndex(3); }, kF4,
+                 {"expanded combo", "focus row Banana"}},
+        HeardRow{"down_and_down", kDown, keys({Qt::Key_Down, Qt::Key_Down}),
+                 {"focus row Apple", "focus row Apricot"}},
+        HeardRow{"end_and_page_up", [](TComboBoxNew &c) {
+                     c.DropDown();
+                     QTest::keyClick(&c, Qt::Key_Down);
+                 },
+                 keys({Qt::Key_End, Qt::Key_PageUp}), {"focus row Pear", "focus row Apple"}},
+        HeardRow{"typed_prefix_filters", kDown, keys({Qt::Key_B}), {"focus row Banana"}},
+        HeardRow{"backspace_widens_to_the_first_match", [](TComboBoxNew &c) {
+                     c.DropDown();
+                     QTest::keyClicks(&c, "apr");
+                 },
+                 keys({Qt::Key_Backspace}), {"focus row Apple"}},
+        HeardRow{"a_key_that_changes_nothing_says_nothing", [](TComboBoxNew &c) {
+                     c.DropDown();
+                     QTest::keyClicks(&c, "or");
+                 },
+                 keys({Qt::Key_Backspace}), {}},
+        HeardRow{"type_ahead_without_filter", [](TComboBoxNew &c) {
+                     c.setFilterMode(TFilterMode::None);
+                     c.DropDown();
+                 },
+                 keys({Qt::Key_O}), {"focus row Orange"}},
+        HeardRow{"escape_closes_and_focus_returns", kDown, keys({Qt::Key_Escape}),
+                 {"collapsed combo", "focus combo"}},
+        HeardRow{"enter_accepts_a_new_value", [](TComboBoxNew &c) {
+                     c.DropDown();
+                     QTest::keyClick(&c, Qt::Key_Down);
+                 },
+                 keys({Qt::Key_Return}), {"collapsed combo", "value combo = Apple", "focus combo"}},
+        HeardRow{"check_list_rows_say_their_mark", [](TComboBoxNew &c) {
+                     c.setMultiChoice(true);
+                     c.setFilterMode(TFilterMode::None);
+                     c.CheckedItems() = {4};
+                     c.DropDown();
+                 },
+                 keys({Qt::Key_Down, Qt::Key_Down}),
+                 {"focus row Apple (unchecked)", "focus row Apricot (checked)"}},
+        HeardRow{"space_ticks", kMultiDown, keys({Qt::Key_Space}), {"check row Apple (checked)"}},
+        HeardRow{"space_unticks", [](TComboBoxNew &c) {
+                     kMultiDown(c);
+                     QTest::keyClick(&c, Qt::Key_Down);   // Apricot, checked
+                 },
+                 keys({Qt::Key_Space}), {"check row Apricot (unchecked)"}},
+        HeardRow{"mouse_ticks_another_row", kMultiDown,
+                 [](TComboBoxNew &) { clickCheckBox(*DropCheckListBox, 3); },
+                 {"check row Orange (checked)"}},
+        HeardRow{"mark_all_names_the_current_row", kMultiDown, [](TComboBoxNew &) { runCommand(1); },
+                 {"check row Apple (checked)"}},
+        HeardRow{"unmark_all_leaves_the_current_row_as_it_was", kMultiDown,
+                 [](TComboBoxNew &) { runCommand(2); }, {}},
+        HeardRow{"invert_names_the_current_row", kMultiDown, [](TComboBoxNew &) { runCommand(3); },
+                 {"check row Apple (checked)"}},
+        HeardRow{"show_only_marked_moves_to_a_marked_row", kMultiDown,
+                 [](TComboBoxNew &) { runCommand(4); }, {"focus row Apricot (checked)"}},
+        HeardRow{"show_only_unmarked_keeps_the_current_row", kMultiDown,
+                 [](TComboBoxNew &) { runCommand(5); }, {}},
+        HeardRow{"escape_on_the_check_list", kMultiDown, keys({Qt::Key_Escape}),
+                 {"collapsed combo", "focus combo"}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// ---- the hint, the host forms, the popup -----------------------------------------------------------
+
+TEST_F(ComboAccessibleTest, TheHintReadsAsATooltipWithTheWholeText)
+{
+    const QString wide = "Apple with a name far too long to fit into the width of the drop-down list";
+    combo->Items() = {wide, "Banana"};
+    combo->DropDown();
+    const QPoint at = DropListBox->ItemRect(0).center();
+    QMouseEvent move(QEvent::MouseMove, at, DropListBox->viewport()->mapToGlobal(at), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(DropListBox->viewport(), &move);
+    ASSERT_NE(DropListBox->HintWindow(), nullptr);
+    QAccessibleInterface *hint = QAccessible::queryAccessibleInterface(DropListBox->HintWindow());
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->role(), QAccessible::ToolTip);
+    EXPECT_EQ(hint->text(QAccessible::Name), wide);
+    EXPECT_FALSE(hint->state().focusable);
+}
+
+TEST_F(ComboAccessibleTest, TheHostFormsSayNothingOfTheirOwn)
+{
+    for (bool multiChoice : {false, true}) {
+        SCOPED_TRACE(multiChoice ? "multiple" : "single");
+        combo->setMultiChoice(multiChoice);
+        g_heard.clear();
+        QTest::keyClick(combo, Qt::Key_F4);
+        QTest::keyClick(combo, Qt::Key_Down);
+        sayCurrentRow();
+        QTest::keyClick(combo, Qt::Key_F4);
+        // Only the combo and its list speak; a form would show up as a window here.
+        for (const QString &line : std::as_const(g_heard))
+            EXPECT_TRUE(line.contains(" combo") || line.endsWith(" list") || line.contains(" row "))
+                << line.toStdString();
+        QWidget *form = multiChoice ? static_cast<QWidget *>(CheckListDropForm.data())
+                                    : static_cast<QWidget *>(ListDropForm.data());
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(form);
+        ASSERT_NE(iface, nullptr);
+        EXPECT_TRUE(iface->text(QAccessible::Name).isEmpty());
+        EXPECT_TRUE(iface->text(QAccessible::Description).isEmpty());
+        EXPECT_FALSE(iface->state().focusable);
+    }
+}
+
+TEST_F(ComboAccessibleTest, ThePopupIsAMenuOfFiveNamedCommands)
+{
+    combo->setMultiChoice(true);
+    combo->DropDown();
+    const QPoint at = DropCheckListBox->ItemRect(0).center();
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, at, DropCheckListBox->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(DropCheckListBox->viewport(), &menu);
+    ASSERT_TRUE(QTest::qWaitFor([] { return CheckListPopup->isVisible(); }, 2000));
+    QAccessibleInterface *popup = QAccessible::queryAccessibleInterface(CheckListPopup.data());
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->role(), QAccessible::PopupMenu);
+    ASSERT_EQ(popup->childCount(), int(CheckListCaptions.size()));
+    for (int i = 0; i < popup->childCount(); ++i) {
+        QAccessibleInterface *item = popup->child(i);
+        EXPECT_EQ(item->role(), QAccessible::MenuItem);
+        EXPECT_EQ(item->text(QAccessible::Name), CheckListCaptions[size_t(i)]);
+    }
+    CheckListPopup->close();
+}
+
+} // namespace
+} // namespace ComboBoxNewTest
