@@ -42,7 +42,8 @@ TEST(TargetList, ATargetBecomesAConnectionString)
         {"an IPv6 host", "[::1]/3050:/d/sys.gdb", "[::1]/3050:/d/sys.gdb"},
         {"a connection string keeps its path as given", "db7:sys", "db7:sys"},
         {"a colon after a slash is part of a path", "/srv/a:b/sys", "127.0.0.1/3050:/srv/a:b/sys.gdb"},
-        {"a colon in a relative path's folder", "a/b:c", "127.0.0.1/3050:/home/op/a/b:c.gdb"},
+        {"a colon in a relative path's file name", "a/b/c:d", "127.0.0.1/3050:/home/op/a/b/c:d.gdb"},
+        {"what reads as host/service:path is one", "a/b:c", "a/b:c"},
         {"a colon at the end", "db7:", "127.0.0.1/3050:/home/op/db7:.gdb"},
     };
     for (const Row &r : rows) {
@@ -70,7 +71,7 @@ TEST(TargetList, AListSkipsBlankAndCommentLinesAndRepeatsRunOnce)
         strings << fixup::connectionStringForTarget(target, QStringLiteral("/"));
     // The first two spellings of /srv/a name the same database.
     EXPECT_EQ(fixup::withoutRepeats(strings),
-              (QStringList{"127.0.0.1/3050:/srv/a/sys.gdb", "db7/3050:/data/sys.gdb", "127.0.0.1/3050:/srv/b/sys#1"}));
+              (QStringList{"127.0.0.1/3050:/srv/a/sys.gdb", "db7/3050:/data/sys.gdb", "127.0.0.1/3050:/srv/b/sys#1.gdb"}));
 }
 
 TEST(TargetList, ReadsAFileAndRefusesWhatItCannotRead)
@@ -311,13 +312,15 @@ TEST(DatabaseCheck, VerdictAsTheFindingsSay)
         SCOPED_TRACE(r.name);
         const TargetResult result = fixup::checkVerdict(r.findings);
         EXPECT_EQ(result.verdict, r.verdict);
-        if (r.saying.isEmpty())
+        if (r.saying.isEmpty()) {
             EXPECT_EQ(result.message, QString());
+        }
         for (const QString &part : r.saying)
             EXPECT_TRUE(result.message.contains(part)) << result.message.toStdString();
-        if (r.verdict == Verdict::NeedsRepair)
+        if (r.verdict == Verdict::NeedsRepair) {
             EXPECT_TRUE(fixup::changesMade(r.findings).contains(r.repairedSaying))
                 << fixup::changesMade(r.findings).toStdString();
+        }
     }
 }
 

@@ -404,8 +404,9 @@ TEST(BatchProgram, ChecksRepairsAndChecksAgainAsTheTableSays)
         EXPECT_EQ(line.verdict, rows[i].check);
         for (const QString &part : rows[i].checkSays)
             EXPECT_TRUE(line.message.contains(part)) << line.message.toStdString();
-        if (rows[i].check == Verdict::UpToDate)
+        if (rows[i].check == Verdict::UpToDate) {
             EXPECT_EQ(line.message, QString());
+        }
         EXPECT_EQ(snapshot(*fixtures[i].database), fixtures[i].before) << "the check changed the database";
     }
 
@@ -425,14 +426,16 @@ TEST(BatchProgram, ChecksRepairsAndChecksAgainAsTheTableSays)
             const QStringList columns = database.usersColumns();
             EXPECT_EQ(columns.contains(QStringLiteral("USER_DOMAINUSER")), !r.columnsDropped &&
                       fixtures[i].before.contains(QStringLiteral("USERS|USER_DOMAINUSER|3")));
-            if (r.check == Verdict::NeedsRepair)
+            if (r.check == Verdict::NeedsRepair) {
                 EXPECT_FALSE(line.message.isEmpty()) << "a repair says what it changed";
+            }
         } else if (r.named == Named::ConnectionString) {
             EXPECT_EQ(snapshot(database), fixtures[i].before) << "left untouched";
         }
-        if (r.repair == Verdict::Error)
+        if (r.repair == Verdict::Error) {
             for (const QString &part : r.checkSays)
                 EXPECT_TRUE(line.message.contains(part)) << line.message.toStdString();
+        }
         afterRepair.push_back(snapshot(database));
     }
 
@@ -468,10 +471,12 @@ TEST(BatchProgram, ChecksRepairsAndChecksAgainAsTheTableSays)
     }
     // One at a time: in the order given.
     QStringList printed;
-    for (const QString &text : oneByOne.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-        for (const QString &target : order)
+    for (const QString &text : oneByOne.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        for (const QString &target : order) {
             if (text.startsWith(target + QStringLiteral(": ")))
                 printed << target;
+        }
+    }
     EXPECT_EQ(printed, order);
 }
 
