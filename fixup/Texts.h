@@ -323,10 +323,12 @@ inline QString targetLine(const QString &target, const QString &verdict, const Q
                             : QStringLiteral("%1: %2 — %3").arg(target, verdict, reason);
 }
 
-inline QString privilegesMissing(const QString &user, const QStringList &privileges, bool all)
+// before: what was missing before a repair, rather than what is missing now.
+inline QString privilegesMissing(const QString &user, const QStringList &privileges, bool all, bool before)
 {
-    return all ? QStringLiteral("на %1 липсват всички").arg(user)
-               : QStringLiteral("на %1 липсват %2").arg(user, privileges.join(QStringLiteral(", ")));
+    const QString verb = before ? QStringLiteral("липсваха") : QStringLiteral("липсват");
+    return all ? QStringLiteral("на %1 %2 всички").arg(user, verb)
+               : QStringLiteral("на %1 %2 %3").arg(user, verb, privileges.join(QStringLiteral(", ")));
 }
 inline QString willGrantAgain(const QStringList &missing)
 {

@@ -300,7 +300,7 @@ TEST(DatabaseCheck, VerdictAsTheFindingsSay)
         {"nothing granted, marker", {all, all, true, threeColumns}, Verdict::NeedsRepair,
          {"на ADMNACCOUNT липсват всички", "на SYSCREAT липсват всички"}, "дадени отново"},
         {"some lacking, no column", {{"DELETE"}, {}, false, {}}, Verdict::NeedsRepair,
-         {"на ADMNACCOUNT липсват DELETE"}, "ADMNACCOUNT липсват DELETE"},
+         {"на ADMNACCOUNT липсват DELETE"}, "ADMNACCOUNT липсваха DELETE"},
         {"lacking and columns to drop", {{}, {"INSERT", "UPDATE"}, false, threeColumns}, Verdict::NeedsRepair,
          {"на SYSCREAT липсват INSERT, UPDATE", "ще премахне колоните"}, "са премахнати"},
         {"no marker, two columns", {{}, {}, false, {"USER_DOMAINNAME", "USER_DOMAINUSER"}}, Verdict::Error,

@@ -25,6 +25,14 @@
 
 #include <gtest/gtest.h>
 
+namespace fixup {
+// Found by gtest through the enum's namespace.
+void PrintTo(Verdict verdict, std::ostream *out)
+{
+    *out << statusWord(verdict).toStdString();
+}
+} // namespace fixup
+
 using fixup::Verdict;
 using testsupport::FirebirdServer;
 using testsupport::Privilege;
@@ -64,11 +72,6 @@ Verdict verdictOf(const QString &status)
                                                   {"repaired", Verdict::Repaired},
                                                   {"error", Verdict::Error}};
     return words.value(status, Verdict(-1));
-}
-
-void PrintTo(Verdict verdict, std::ostream *out)
-{
-    *out << fixup::statusWord(verdict).toStdString();
 }
 
 struct Line {
@@ -212,8 +215,12 @@ QStringList snapshot(const TestDatabase &database)
         all << database.rows(query) << QStringLiteral("--");
     const QStringList tables = database.rows(QStringLiteral(
         "select rdb$relation_name from rdb$relations where rdb$system_flag = 0 order by 1"));
+    // The layer reads no blob: its text comes cast.
     for (const QString &table : tables)
-        all << table << database.rows(QStringLiteral("select * from %1 order by 1").arg(table));
+        all << table << database.rows(table == QLatin1String("SELFUPDATES")
+                                          ? QStringLiteral("select SU_ID, SU_NAME, cast(SU_BLOB as varchar(4000)) "
+                                                           "from SELFUPDATES order by 1")
+                                          : QStringLiteral("select * from %1 order by 1").arg(table));
     return all;
 }
 
@@ -282,8 +289,7 @@ std::vector<Row> table()
         {"marker inside a longer text", withRows({"a", "x USER_DOMAINNAMES y"}), Named::ConnectionString,
          Verdict::NeedsRepair, {"ще даде отново"}, Verdict::Repaired, false},
         {"marker, odd grants", withRows({marker}, oddGrants), Named::ConnectionString, Verdict::NeedsRepair,
-         {"на ADMNACCOUNT липсват INSERT, UPDATE, DELETE, REFERENCES",
-          "на SYSCREAT липсват SELECT, INSERT, UPDATE, REFERENCES"},
+         {"на ADMNACCOUNT липсват всички", "на SYSCREAT липсват SELECT, INSERT, UPDATE, REFERENCES"},
          Verdict::Repaired, false},
         {"marker, all without grant option", withRows({marker}, withoutGrantOption), Named::ConnectionString,
          Verdict::NeedsRepair, {"на ADMNACCOUNT липсват всички"}, Verdict::Repaired, false},
