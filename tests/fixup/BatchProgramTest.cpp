@@ -18,6 +18,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -155,6 +156,11 @@ public:
     // program with an error instead of an answer.
     void start(QProcess &program, const QStringList &arguments, const QString &folder = QString()) const
     {
+        start(program, QStringLiteral(FIXUP_PROGRAM), arguments, folder);
+    }
+    void start(QProcess &program, const QString &file, const QStringList &arguments,
+               const QString &folder = QString()) const
+    {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
             environment.remove(QString::fromLatin1(name));
@@ -163,7 +169,20 @@ public:
         program.setProcessEnvironment(environment);
         if (!folder.isEmpty())
             program.setWorkingDirectory(folder);
-        program.start(QStringLiteral(FIXUP_PROGRAM), arguments);
+        program.start(file, arguments);
+    }
+
+    // The same under a terminal of its own (script(1) gives it one), standard output and
+    // error both on it, as a person at the keyboard sees them.
+    QString runOnTerminal(const QStringList &arguments) const
+    {
+        QStringList quoted{QStringLiteral(FIXUP_PROGRAM)};
+        for (const QString &argument : arguments)
+            quoted << QLatin1Char('\'') + argument + QLatin1Char('\'');
+        QProcess program;
+        start(program, QStringLiteral("script"), {"-qec", quoted.join(QLatin1Char(' ')), "/dev/null"});
+        EXPECT_TRUE(program.waitForFinished(120000));
+        return QString::fromUtf8(program.readAllStandardOutput());
     }
 
     Outcome run(const QStringList &arguments, const QString &folder = QString()) const
@@ -521,6 +540,23 @@ TEST(BatchProgram, TargetsFromAListAndStandardInput)
     const Outcome onlyComments = program.run({"--repair", "--from", "/dev/null"});
     EXPECT_EQ(onlyComments.exitCode, 2);
     EXPECT_TRUE(onlyComments.err.contains(fixup::texts::noTargets()));
+}
+
+TEST(BatchProgram, OnATerminalAProgressLineThatTheSummaryReplaces)
+{
+    Program program;
+    TestDatabase database(withRows({}));
+    const QString screen = program.runOnTerminal({"--check", "--jobs", "1", database.connectionString()});
+    // Drawn before the first target ends and after it, each time over the line before.
+    EXPECT_TRUE(screen.contains(QStringLiteral("\r\033[K0 от 1 готови, грешки: 0, 0:0"))) << screen.toStdString();
+    EXPECT_TRUE(screen.contains(QStringLiteral("\r\033[K1 от 1 готови, грешки: 0, 0:0"))) << screen.toStdString();
+    EXPECT_TRUE(screen.contains(database.connectionString() + QStringLiteral(": нуждае се от поправка")));
+    // The summary takes the progress line's place and ends the screen.
+    const QRegularExpression summaryLast(
+        QStringLiteral("\r\033\\[KБази: 1 \\(за поправка: 1, актуални: 0, с грешка: 0\\) за 0:\\d\\d\\.\r?\n$"));
+    EXPECT_TRUE(summaryLast.isValid());
+    EXPECT_TRUE(screen.contains(summaryLast))
+        << screen.toStdString();
 }
 
 TEST(BatchProgram, PasswordsComeFromTheSettingsFileOnly)
