@@ -18,57 +18,65 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <thread>
 
 #include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
 namespace fixup {
 
 namespace {
 
-std::atomic<bool> interrupted{false};
-static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
-
-extern "C" void onInterrupt(int)
-{
-    interrupted.store(true);
-}
-
-// The first Ctrl+C asks the runner to start nothing new; SA_RESETHAND gives the second one
-// its usual effect, so that an impatient user can still end the process (the server then
-// undoes what each running repair did since its last commit point).
-class InterruptHandler {
+// Ctrl+C arrives as SIGINT. The client library has a SIGINT handler of its own that shuts
+// every attachment down, which would break the running repairs off ("connection shutdown")
+// instead of letting them end. So for the whole run the signal stays blocked in every thread
+// (each new one inherits the mask) and no handler runs at all; one thread takes it with
+// sigtimedwait. The first asks the runner to start nothing new; the second ends the process
+// as Ctrl+C usually does, and the server then undoes what each running repair did since its
+// last commit point.
+class InterruptWatch {
 public:
-    InterruptHandler()
+    InterruptWatch()
     {
-        interrupted.store(false);
-        struct sigaction action {};
-        action.sa_handler = onInterrupt;
-        action.sa_flags = SA_RESETHAND | SA_RESTART;
-        sigemptyset(&action.sa_mask);
-        ::sigaction(SIGINT, &action, &m_previous);
+        sigemptyset(&m_set);
+        sigaddset(&m_set, SIGINT);
+        ::pthread_sigmask(SIG_BLOCK, &m_set, &m_previous);
+        m_thread = std::thread(&InterruptWatch::watch, this);
     }
-    ~InterruptHandler() { ::sigaction(SIGINT, &m_previous, nullptr); }
+    ~InterruptWatch()
+    {
+        m_stop.store(true);
+        m_thread.join();
+        ::pthread_sigmask(SIG_SETMASK, &m_previous, nullptr);
+    }
+
+    InterruptWatch(const InterruptWatch &) = delete;
+    InterruptWatch &operator=(const InterruptWatch &) = delete;
+
+    const std::atomic<bool> &interrupted() const { return m_interrupted; }
 
 private:
-    struct sigaction m_previous {};
-};
-
-// The workers keep SIGINT blocked so that it always lands on the thread that reports, never
-// in the middle of a client call's socket read.
-class SigintBlockedForNewThreads {
-public:
-    SigintBlockedForNewThreads()
+    void watch()
     {
-        sigset_t set;
-        sigemptyset(&set);
-        sigaddset(&set, SIGINT);
-        ::pthread_sigmask(SIG_BLOCK, &set, &m_previous);
+        // The wait is bounded only so that the destructor can end this thread.
+        const timespec wait{0, 100 * 1000 * 1000};
+        while (!m_stop.load()) {
+            if (::sigtimedwait(&m_set, nullptr, &wait) != SIGINT)
+                continue;
+            if (!m_interrupted.exchange(true))
+                continue;
+            ::signal(SIGINT, SIG_DFL);
+            ::pthread_sigmask(SIG_UNBLOCK, &m_set, nullptr);
+            ::raise(SIGINT);
+        }
     }
-    ~SigintBlockedForNewThreads() { ::pthread_sigmask(SIG_SETMASK, &m_previous, nullptr); }
 
-private:
+    sigset_t m_set;
     sigset_t m_previous;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_interrupted{false};
+    std::thread m_thread;
 };
 
 int failWith(QTextStream &err, const QString &message, int code)
@@ -125,13 +133,17 @@ int runBatch(const CommandLine &commandLine, const QStringList &settingsFiles)
     if (targets.isEmpty())
         return failWith(err, texts::noTargets(), CommandLine::WrongUsageExitCode);
 
+    // Before the client library is loaded and before any thread of the run exists.
+    const InterruptWatch interrupt;
+    const std::atomic<bool> &interrupted = interrupt.interrupted();
+
     useUtf8CharacterTypes();
     // Read once, here, so that the workers share nothing that changes.
     Passwords passwords;
     try {
         DeploymentSettings settings(settingsFiles);
         passwords = {settings.FirstPassword(), settings.FallbackPassword()};
-        ibclient::ClientApi::library(); // loaded once, before any thread could race to load it
+        ibclient::ClientApi::library(); // a missing client library stops the run before any target starts
     } catch (const ibclient::Exception &e) {
         return failWith(err, e.message(), 1);
     }
@@ -146,12 +158,8 @@ int runBatch(const CommandLine &commandLine, const QStringList &settingsFiles)
     QElapsedTimer clock;
     clock.start();
 
-    const InterruptHandler handler;
     BatchRunner runner(targets, commandLine.jobs(), work, interrupted);
-    {
-        const SigintBlockedForNewThreads blocked;
-        runner.start();
-    }
+    runner.start();
     progress.draw(report.progress(0));
     bool told = false;
     // The wait is short only to keep the elapsed time of the progress line moving and to

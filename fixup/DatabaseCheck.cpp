@@ -77,15 +77,17 @@ bool attach(ibclient::Database &database, const QString &connectionString, const
     return database.Connected();
 }
 
+// A read-only snapshot: the three reads agree with each other and can change nothing.
 Findings look(ibclient::Database &database)
 {
-    ibclient::Transaction transaction;
-    transaction.setDefaultDatabase(&database);
-    ibclient::Query query;
-    transaction.StartTransaction();
-    query.setTransaction(&transaction);
-    Findings findings = readFindings(query);
-    transaction.Rollback();
+    ibclient::Transaction transaction(database);
+    transaction.StartReadOnly();
+    Findings findings;
+    {
+        ibclient::Query query(transaction);
+        findings = readFindings(query);
+    }
+    transaction.Commit();
     return findings;
 }
 
@@ -118,10 +120,8 @@ TargetResult repairDatabase(const QString &connectionString, const Passwords &pa
     if (verdict.verdict != Verdict::NeedsRepair)
         return verdict;
 
-    ibclient::Transaction transaction;
-    transaction.setDefaultDatabase(&database);
-    ibclient::Query query;
-    query.setTransaction(&transaction);
+    ibclient::Transaction transaction(database);
+    ibclient::Query query(transaction);
     try {
         // With no column left the drop could only fail.
         runScript(transaction, query, !findings.domainColumnsLeft.isEmpty());

@@ -8,8 +8,6 @@
 #include <ibclient/Query.h>
 #include <ibclient/Transaction.h>
 
-#include <memory>
-
 namespace fixup {
 
 namespace {
@@ -17,25 +15,6 @@ namespace {
 using ibclient::Database;
 using ibclient::Query;
 using ibclient::Transaction;
-
-// Released in the order transaction, query, database. Should the rollback
-// fail, its error passes on and the members still release what they hold.
-struct Components {
-    std::unique_ptr<Database> database;
-    std::unique_ptr<Transaction> transaction;
-    std::unique_ptr<Query> query;
-
-    void release()
-    {
-        if (transaction) {
-            if (transaction->Active())
-                transaction->Rollback();
-            transaction.reset();
-        }
-        query.reset();
-        database.reset();
-    }
-};
 
 } // namespace
 
@@ -84,40 +63,46 @@ void runScript(Transaction &transaction, Query &query, bool dropAllowed)
 
 namespace {
 
-void guardedRepair(Components &c, const QString &connectionString, DeploymentSettings &settings, RunUi &ui)
+void guardedRepair(Database &database, Transaction &transaction, Query &query, const QString &connectionString,
+                   DeploymentSettings &settings, RunUi &ui)
 {
     try {
-        attempt(*c.database, connectionString, settings.FirstPassword());
-        if (!c.database->Connected())
-            attempt(*c.database, connectionString, settings.FallbackPassword());
-        if (!c.database->Connected()) {
+        attempt(database, connectionString, settings.FirstPassword());
+        if (!database.Connected())
+            attempt(database, connectionString, settings.FallbackPassword());
+        if (!database.Connected()) {
             ui.showMessage(texts::connectionFailed());
             return;
         }
-        c.transaction->setDefaultDatabase(c.database.get());
-        c.database->setDefaultTransaction(c.transaction.get());
-        c.query->setTransaction(c.transaction.get());
-        runScript(*c.transaction, *c.query);
+        runScript(transaction, query);
     } catch (const ibclient::Exception &error) {
         ui.showMessage(error.message());
     }
+}
+
+// Released active, a transaction would roll back and swallow an error; here the rollback's
+// error must reach the caller.
+void rollBackIfActive(Transaction &transaction)
+{
+    if (transaction.Active())
+        transaction.Rollback();
 }
 
 } // namespace
 
 void connectAndRepair(const QString &connectionString, DeploymentSettings &settings, RunUi &ui)
 {
-    Components c;
+    // Released in reverse: the query, the transaction, then the database, which detaches.
+    Database database;
+    Transaction transaction(database);
+    Query query(transaction);
     try {
-        c.database = std::make_unique<Database>();
-        c.transaction = std::make_unique<Transaction>();
-        c.query = std::make_unique<Query>();
-        guardedRepair(c, connectionString, settings, ui);
+        guardedRepair(database, transaction, query, connectionString, settings, ui);
     } catch (...) {
-        c.release();
+        rollBackIfActive(transaction);
         throw;
     }
-    c.release();
+    rollBackIfActive(transaction);
 }
 
 } // namespace fixup

@@ -4,16 +4,22 @@
 
 #include <QString>
 
+#include <atomic>
+#include <mutex>
+
 #include <dlfcn.h>
 
 namespace ibclient {
 
 namespace {
 
+// Databases may be made on several threads at once: the first load happens under the lock, and
+// once `loaded` is set the table is only read.
+std::mutex loading;
 ClientApi loadedTable;
-bool loaded = false;
-QByteArray libraryName = ClientApi::defaultLibraryName;
-const ClientApi *override_ = nullptr;
+std::atomic<bool> loaded = false;
+QByteArray libraryName = ClientApi::defaultLibraryName; // under `loading`
+std::atomic<const ClientApi *> override_ = nullptr;
 
 // The text names the library the product loads, also when a test has asked for another file.
 QString notFoundMessage()
@@ -39,25 +45,30 @@ void load()
         throw ClientLibraryError(notFoundMessage());
     }
     loadedTable = table;
-    loaded = true;
+    loaded.store(true, std::memory_order_release);
 }
 
 } // namespace
 
 const ClientApi &ClientApi::library()
 {
-    if (!loaded)
-        load();
+    if (!loaded.load(std::memory_order_acquire)) {
+        const std::lock_guard lock(loading);
+        if (!loaded.load(std::memory_order_relaxed))
+            load();
+    }
     return loadedTable;
 }
 
 const ClientApi &ClientApi::current()
 {
-    return override_ ? *override_ : library();
+    const ClientApi *table = override_.load(std::memory_order_acquire);
+    return table ? *table : library();
 }
 
 bool ClientApi::setLibraryName(const QByteArray &fileName)
 {
+    const std::lock_guard lock(loading);
     if (loaded)
         return false;
     libraryName = fileName.isEmpty() ? QByteArray(defaultLibraryName) : fileName;
@@ -71,9 +82,7 @@ bool ClientApi::isLoaded()
 
 const ClientApi *ClientApi::installOverride(const ClientApi *table)
 {
-    const ClientApi *previous = override_;
-    override_ = table;
-    return previous;
+    return override_.exchange(table, std::memory_order_acq_rel);
 }
 
 } // namespace ibclient

@@ -44,8 +44,9 @@ struct ClientApi {
     // The file name loaded by default.
     static constexpr const char *defaultLibraryName = "libfbclient.so.2";
 
-    // Loads the library on the first call (once per process) and returns its table.
-    // Throws ClientLibraryError when it cannot be loaded or lacks an entry point.
+    // Loads the library on the first call (once per process, safe from any thread) and returns
+    // its table. Throws ClientLibraryError when it cannot be loaded or lacks an entry point; a
+    // later call tries again.
     static const ClientApi &library();
 
     // The table in force: an installed override, else library(). Throws like library().
@@ -57,7 +58,8 @@ struct ClientApi {
     static bool setLibraryName(const QByteArray &fileName);
     static bool isLoaded();
 
-    // Used by ClientApiOverride; nullptr restores the library's table.
+    // Used by ClientApiOverride; nullptr restores the library's table. Installing is not meant
+    // to race with calls on other threads: a test installs before it starts them.
     static const ClientApi *installOverride(const ClientApi *table);
 };
 

@@ -2,8 +2,6 @@
 
 #include "ClientApi.h"
 #include "DatabaseError.h"
-#include "Query.h"
-#include "Transaction.h"
 #include "Win1251.h"
 
 namespace ibclient {
@@ -28,19 +26,7 @@ Database::Database()
     ClientApi::library();
 }
 
-Database::~Database()
-{
-    for (Transaction *transaction : std::as_const(m_transactions))
-        transaction->databaseGone();
-    for (Query *query : std::as_const(m_queries)) {
-        query->dropStatementQuietly();
-        query->databaseGone();
-    }
-    if (m_handle) {
-        ISC_STATUS_ARRAY status;
-        ClientApi::current().isc_detach_database(status, &m_handle);
-    }
-}
+Database::~Database() = default;
 
 void Database::setDatabaseName(const QString &name)
 {
@@ -99,29 +85,28 @@ void Database::attach()
     ClientApi::current().isc_attach_database(status, short(name.size()), name.constData(), &handle,
                                              short(block.size()), block.constData());
     DatabaseError::check(status);
-    m_handle = handle;
+    m_handle.adopt(handle);
+    ++m_attachments;
 }
 
 void Database::drop()
 {
     if (!Connected())
         throw Exception(QStringLiteral("Database not open"));
-    for (Query *query : std::as_const(m_queries))
-        query->dropStatementQuietly();
     ISC_STATUS_ARRAY status;
-    ClientApi::current().isc_drop_database(status, &m_handle);
+    ClientApi::current().isc_drop_database(status, m_handle.get());
     DatabaseError::check(status);
-    m_handle = 0;
+    m_handle.forget();
+    ++m_attachments;
 }
 
 void Database::detach()
 {
-    for (Query *query : std::as_const(m_queries))
-        query->dropStatementQuietly();
     ISC_STATUS_ARRAY status;
-    ClientApi::current().isc_detach_database(status, &m_handle);
+    ClientApi::current().isc_detach_database(status, m_handle.get());
     DatabaseError::check(status);
-    m_handle = 0;
+    m_handle.forget();
+    ++m_attachments;
 }
 
 } // namespace ibclient

@@ -1,15 +1,13 @@
 #pragma once
 
-#include <ibase.h>
+#include "ClientHandle.h"
 
-#include <QList>
 #include <QString>
 #include <QStringList>
 
 namespace ibclient {
 
-class Query;
-class Transaction;
+class LayerKey;
 
 // One attachment to a database. Parameters are the lines of Params(), name=value:
 // USER_NAME, PASSWORD and LC_CTYPE (names in any letter case) become the parameter block
@@ -17,12 +15,18 @@ class Transaction;
 // bytes. User name and password go in the process's local 8-bit form (UTF-8), which the client
 // reads them in, and must also be text WIN1251 can carry; lc_ctype goes as it is. Any other line
 // is an error at attachment.
+//
+// Transactions are made on a database (Transaction(Database &)) and must be released before it.
+//
+// Threads: a database with the transactions and queries made on it is used by one thread at a
+// time; other databases may be used on other threads meanwhile. The layer shares nothing
+// between databases but the client library's table, which is loaded once under a lock.
 class Database {
 public:
     // Loads the client library the first time (once per process); throws ClientLibraryError
     // when it cannot be loaded.
     Database();
-    // Rolls back transactions still active on this database and detaches. Errors are ignored.
+    // Detaches, ignoring errors. Never throws.
     ~Database();
 
     Database(const Database &) = delete;
@@ -40,13 +44,12 @@ public:
     void setDatabaseName(const QString &name);
     QString DatabaseName() const { return m_name; }
 
-    // true attaches (an empty DatabaseName throws without calling the client), false detaches.
-    // A failed attachment leaves the database unattached.
+    // true attaches (an empty DatabaseName throws without calling the client), false detaches
+    // (the server refuses while a transaction is active). A failed attachment leaves the
+    // database unattached. Statements prepared on an earlier attachment went with it; their
+    // queries prepare again on the next use.
     void setConnected(bool connected);
-    bool Connected() const { return m_handle != 0; }
-
-    void setDefaultTransaction(Transaction *transaction) { m_defaultTransaction = transaction; }
-    Transaction *DefaultTransaction() const { return m_defaultTransaction; }
+    bool Connected() const { return m_handle.isSet(); }
 
     // The parameter block that an attachment with these lines sends. Throws Exception for an
     // unknown line or a value longer than 255 bytes.
@@ -56,23 +59,21 @@ public:
     // the database stays attached.
     void drop();
 
+    // For the layer's own classes.
+    isc_db_handle *handle(const LayerKey &) { return m_handle.get(); }
+    // Changes whenever an attachment begins or ends, so that a statement can tell it outlived
+    // its own.
+    quint64 attachmentNumber(const LayerKey &) const { return m_attachments; }
+
 private:
-    // The handle stays inside the layer: only its owner detaches or drops it.
-    friend class Transaction;
-    friend class Query;
-
-    isc_db_handle *handle() { return &m_handle; }
-
     void attach();
     void detach();
 
     QStringList m_params;
     bool m_loginPrompt = true;
     QString m_name;
-    isc_db_handle m_handle = 0;
-    Transaction *m_defaultTransaction = nullptr;
-    QList<Transaction *> m_transactions; // those whose DefaultDatabase is this
-    QList<Query *> m_queries;            // those that took this database
+    quint64 m_attachments = 0;
+    AttachmentHandle m_handle;
 };
 
 } // namespace ibclient

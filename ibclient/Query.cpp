@@ -3,6 +3,7 @@
 #include "ClientApi.h"
 #include "Database.h"
 #include "DatabaseError.h"
+#include "LayerKey_p.h"
 #include "ParsedSql.h"
 #include "SqlDa_p.h"
 #include "Transaction.h"
@@ -17,41 +18,26 @@ constexpr ISC_STATUS endOfCursor = 100;
 
 } // namespace
 
-Query::Query() : m_in(std::make_unique<SqlDa>()), m_out(std::make_unique<SqlDa>()) {}
+Query::Query(Transaction &transaction)
+    : m_transaction(transaction), m_in(std::make_unique<SqlDa>()), m_out(std::make_unique<SqlDa>())
+{
+}
 
 Query::~Query()
 {
-    // Dropping also closes an open cursor.
-    dropStatementQuietly();
-    if (m_transaction)
-        m_transaction->m_queries.removeOne(this);
-    if (m_database)
-        m_database->m_queries.removeOne(this);
+    // The statement handle, dropped after this, closes an open cursor with it.
+    m_transaction.forgetResult(LayerKey(), m_statement.get());
+    forgetStatementOfAnEndedAttachment();
 }
 
-void Query::setTransaction(Transaction *transaction)
+Database &Query::database() const
 {
-    if (transaction != m_transaction) {
-        Close();
-        if (m_transaction)
-            m_transaction->m_queries.removeOne(this);
-        m_transaction = transaction;
-        if (m_transaction)
-            m_transaction->m_queries.append(this);
-    }
-    linkDatabase(transaction ? transaction->DefaultDatabase() : nullptr);
+    return m_transaction.DefaultDatabase();
 }
 
-void Query::linkDatabase(Database *database)
+bool Query::isOpen() const
 {
-    if (database == m_database)
-        return;
-    freeStatement();
-    if (m_database)
-        m_database->m_queries.removeOne(this);
-    m_database = database;
-    if (m_database)
-        m_database->m_queries.append(this);
+    return m_transaction.hasOpenResult(LayerKey(), m_statement.get());
 }
 
 void Query::setSQL(const QString &sql)
@@ -96,7 +82,7 @@ void Query::ExecSQL()
     if (m_out->count() > 0) {
         // A select run for its effect: its cursor is of no use here.
         ISC_STATUS_ARRAY status;
-        ClientApi::current().isc_dsql_free_statement(status, &m_statement, DSQL_close);
+        ClientApi::current().isc_dsql_free_statement(status, m_statement.get(), DSQL_close);
     }
 }
 
@@ -108,19 +94,19 @@ void Query::Open()
     if (m_out->count() == 0)
         throw Exception(QStringLiteral("The statement returns no result to open"));
     execute();
-    m_open = true;
+    m_transaction.addOpenResult(LayerKey(), m_statement.get());
     m_eof = false;
     Next();
 }
 
 void Query::Next()
 {
-    if (!m_open)
+    if (!isOpen())
         throw Exception(QStringLiteral("Query is not open"));
     if (m_eof)
         return;
     ISC_STATUS_ARRAY status;
-    const ISC_STATUS result = ClientApi::current().isc_dsql_fetch(status, &m_statement, dialect, m_out->get());
+    const ISC_STATUS result = ClientApi::current().isc_dsql_fetch(status, m_statement.get(), dialect, m_out->get());
     if (result == endOfCursor) {
         m_eof = true;
         return;
@@ -135,7 +121,7 @@ int Query::FieldCount() const
 
 Field Query::Fields(int i) const
 {
-    if (!m_open)
+    if (!isOpen())
         throw Exception(QStringLiteral("Query is not open"));
     if (i < 0 || i >= m_out->count())
         throw Exception(QStringLiteral("Field index %1 out of range").arg(i));
@@ -144,50 +130,58 @@ Field Query::Fields(int i) const
 
 void Query::Close()
 {
-    if (!m_open)
-        return;
-    m_open = false;
     m_eof = true;
-    ISC_STATUS_ARRAY status;
-    ClientApi::current().isc_dsql_free_statement(status, &m_statement, DSQL_close);
-    DatabaseError::check(status);
+    m_transaction.closeResult(LayerKey(), m_statement.get());
 }
 
 void Query::requireReady() const
 {
-    if (!m_transaction)
-        throw Exception(QStringLiteral("Transaction not assigned"));
-    if (!m_database || !m_database->Connected())
+    if (!database().Connected())
         throw Exception(QStringLiteral("Database not open"));
-    if (!m_transaction->Active())
+    if (!m_transaction.Active())
         throw Exception(QStringLiteral("Transaction is not active"));
+}
+
+void Query::forgetStatementOfAnEndedAttachment()
+{
+    // The server freed it with its attachment; its number may since name another statement.
+    if (m_statement.isSet() && m_statementAttachment != database().attachmentNumber(LayerKey())) {
+        m_transaction.forgetResult(LayerKey(), m_statement.get());
+        m_statement.forget();
+        m_prepared = false;
+    }
 }
 
 void Query::prepare()
 {
+    forgetStatementOfAnEndedAttachment();
     if (m_prepared)
         return;
     const ClientApi &api = ClientApi::current();
     ISC_STATUS_ARRAY status;
-    if (!m_statement) {
-        api.isc_dsql_allocate_statement(status, m_database->handle(), &m_statement);
+    if (!m_statement.isSet()) {
+        Database &db = database();
+        isc_stmt_handle statement = 0;
+        api.isc_dsql_allocate_statement(status, db.handle(LayerKey()), &statement);
         DatabaseError::check(status);
+        m_statement.adopt(statement);
+        m_statementAttachment = db.attachmentNumber(LayerKey());
     }
     const QByteArray text = Win1251::encode(m_text, QStringLiteral("The statement text"));
     m_out->resize(1);
     // Length 0: the text is read up to its terminating zero, so its size is not limited to 64 KB.
-    api.isc_dsql_prepare(status, m_transaction->handle(), &m_statement, 0, text.constData(), dialect,
+    api.isc_dsql_prepare(status, m_transaction.handle(LayerKey()), m_statement.get(), 0, text.constData(), dialect,
                          m_out->get());
     DatabaseError::check(status);
     if (m_out->count() > m_out->get()->sqln) {
         m_out->resize(m_out->count());
-        api.isc_dsql_describe(status, &m_statement, dialect, m_out->get());
+        api.isc_dsql_describe(status, m_statement.get(), dialect, m_out->get());
         DatabaseError::check(status);
     }
     m_out->allocateOutput();
     m_in->resize(int(m_occurrences.size()));
     if (!m_occurrences.isEmpty()) {
-        api.isc_dsql_describe_bind(status, &m_statement, dialect, m_in->get());
+        api.isc_dsql_describe_bind(status, m_statement.get(), dialect, m_in->get());
         DatabaseError::check(status);
         if (m_in->count() != m_occurrences.size())
             throw Exception(QStringLiteral("The statement has %1 parameters, the text names %2")
@@ -214,48 +208,23 @@ void Query::execute()
     prepare();
     bindParams();
     ISC_STATUS_ARRAY status;
-    ClientApi::current().isc_dsql_execute(status, m_transaction->handle(), &m_statement, dialect,
+    ClientApi::current().isc_dsql_execute(status, m_transaction.handle(LayerKey()), m_statement.get(), dialect,
                                           m_occurrences.isEmpty() ? nullptr : m_in->get());
     DatabaseError::check(status);
 }
 
 void Query::freeStatement()
 {
+    forgetStatementOfAnEndedAttachment();
     m_prepared = false;
-    m_open = false;
     m_eof = true;
-    if (!m_statement)
+    m_transaction.forgetResult(LayerKey(), m_statement.get());
+    if (!m_statement.isSet())
         return;
     ISC_STATUS_ARRAY status;
-    ClientApi::current().isc_dsql_free_statement(status, &m_statement, DSQL_drop);
-    m_statement = 0;
+    ClientApi::current().isc_dsql_free_statement(status, m_statement.get(), DSQL_drop);
+    m_statement.forget();
     DatabaseError::check(status);
-}
-
-void Query::databaseGone()
-{
-    dropStatementQuietly();
-    m_database = nullptr;
-}
-
-void Query::dropStatementQuietly()
-{
-    if (m_statement) {
-        ISC_STATUS_ARRAY status;
-        ClientApi::current().isc_dsql_free_statement(status, &m_statement, DSQL_drop);
-    }
-    m_statement = 0;
-    m_prepared = false;
-    m_open = false;
-    m_eof = true;
-}
-
-void Query::transactionGone()
-{
-    // Ending the transaction closed the cursor on the server.
-    m_open = false;
-    m_eof = true;
-    m_transaction = nullptr;
 }
 
 } // namespace ibclient

@@ -1,9 +1,8 @@
 #pragma once
 
+#include "ClientHandle.h"
 #include "Field.h"
 #include "Param.h"
-
-#include <ibase.h>
 
 #include <QString>
 #include <QStringList>
@@ -17,21 +16,20 @@ class Database;
 class SqlDa;
 class Transaction;
 
-// One statement at a time, run in its Transaction on the database that transaction had as
-// DefaultDatabase when setTransaction was called. The statement is prepared on first use and
-// kept until the SQL text changes or the query is released.
+// One statement at a time, run in the transaction the query was made on, on that
+// transaction's database. The statement is prepared on first use and kept until the SQL text
+// changes, its attachment ends or the query is released. Threads: see Database.
 class Query {
 public:
-    Query();
+    explicit Query(Transaction &transaction);
     // Closes and frees the statement; errors ignored. Never throws.
     ~Query();
 
     Query(const Query &) = delete;
     Query &operator=(const Query &) = delete;
 
-    void setTransaction(Transaction *transaction);
-    Transaction *transaction() const { return m_transaction; }
-    Database *database() const { return m_database; }
+    Transaction &transaction() const { return m_transaction; }
+    Database &database() const;
 
     // Closes an open result, frees the prepared statement and creates the :name parameters.
     void setSQL(const QString &sql);
@@ -47,41 +45,35 @@ public:
     void Open();
     // Moves to the next row; Eof() once there is none.
     void Next();
-    bool Eof() const { return m_eof; }
+    bool Eof() const { return m_eof || !isOpen(); }
     int FieldCount() const;
     // Column i of the current row.
     Field Fields(int i) const;
 
-    bool isOpen() const { return m_open; }
+    // False also once its transaction has ended and closed it.
+    bool isOpen() const;
     void Close();
     bool isPrepared() const { return m_prepared; }
 
 private:
-    friend class Database;
-    friend class Transaction;
-
     void requireReady() const;
+    void forgetStatementOfAnEndedAttachment();
     void prepare();
     void bindParams();
     void execute();
     void freeStatement();
-    void databaseGone();
-    void dropStatementQuietly();
-    void transactionGone();
-    void linkDatabase(Database *database);
 
-    Transaction *m_transaction = nullptr;
-    Database *m_database = nullptr;
+    Transaction &m_transaction;
     QString m_sql;
     QString m_text;              // the SQL with ? in place of the parameters
     QStringList m_occurrences;   // the parameter name of each ?
     std::vector<Param> m_params; // one per distinct name
-    isc_stmt_handle m_statement = 0;
     bool m_prepared = false;
-    bool m_open = false;
     bool m_eof = true;
     std::unique_ptr<SqlDa> m_in;
     std::unique_ptr<SqlDa> m_out;
+    quint64 m_statementAttachment = 0; // the database's attachment number when it was allocated
+    StatementHandle m_statement;
 };
 
 } // namespace ibclient

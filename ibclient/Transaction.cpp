@@ -3,7 +3,9 @@
 #include "ClientApi.h"
 #include "Database.h"
 #include "DatabaseError.h"
-#include "Query.h"
+#include "LayerKey_p.h"
+
+#include <algorithm>
 
 namespace ibclient {
 
@@ -18,55 +20,43 @@ struct TransactionElement {
 
 } // namespace
 
-Transaction::~Transaction()
-{
-    if (m_handle) {
-        ISC_STATUS_ARRAY status;
-        ClientApi::current().isc_rollback_transaction(status, &m_handle);
-    }
-    for (Query *query : std::as_const(m_queries))
-        query->transactionGone();
-    if (m_database) {
-        m_database->m_transactions.removeOne(this);
-        if (m_database->m_defaultTransaction == this)
-            m_database->m_defaultTransaction = nullptr;
-    }
-}
-
-void Transaction::setDefaultDatabase(Database *database)
-{
-    if (database == m_database)
-        return;
-    if (Active())
-        throw Exception(QStringLiteral("Cannot change the database of an active transaction"));
-    if (m_database)
-        m_database->m_transactions.removeOne(this);
-    m_database = database;
-    if (m_database)
-        m_database->m_transactions.append(this);
-}
-
 void Transaction::StartTransaction()
+{
+    start(QByteArray());
+}
+
+void Transaction::StartReadOnly()
+{
+    start(readOnlyParameterBlock());
+}
+
+QByteArray Transaction::readOnlyParameterBlock()
+{
+    const char block[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_concurrency, isc_tpb_nowait};
+    return QByteArray(block, sizeof block);
+}
+
+void Transaction::start(const QByteArray &parameters)
 {
     if (Active())
         throw Exception(QStringLiteral("Transaction is active"));
-    if (!m_database)
-        throw Exception(QStringLiteral("Transaction has no database"));
-    if (!m_database->Connected())
+    if (!m_database.Connected())
         throw Exception(QStringLiteral("Database not open"));
-    TransactionElement element{m_database->handle(), 0, nullptr};
+    // An empty block goes as none at all, which the server reads as its default.
+    TransactionElement element{m_database.handle(LayerKey()), int(parameters.size()),
+                               parameters.isEmpty() ? nullptr : parameters.constData()};
     ISC_STATUS_ARRAY status;
     isc_tr_handle handle = 0;
     ClientApi::current().isc_start_multiple(status, &handle, 1, &element);
     DatabaseError::check(status);
-    m_handle = handle;
+    m_handle.adopt(handle);
 }
 
 void Transaction::CommitRetaining()
 {
     requireActive();
     ISC_STATUS_ARRAY status;
-    ClientApi::current().isc_commit_retaining(status, &m_handle);
+    ClientApi::current().isc_commit_retaining(status, m_handle.get());
     DatabaseError::check(status);
 }
 
@@ -75,9 +65,9 @@ void Transaction::Commit()
     requireActive();
     closeResults();
     ISC_STATUS_ARRAY status;
-    ClientApi::current().isc_commit_transaction(status, &m_handle);
+    ClientApi::current().isc_commit_transaction(status, m_handle.get());
     DatabaseError::check(status);
-    m_handle = 0;
+    m_handle.forget();
 }
 
 void Transaction::Rollback()
@@ -85,9 +75,9 @@ void Transaction::Rollback()
     requireActive();
     closeResults();
     ISC_STATUS_ARRAY status;
-    ClientApi::current().isc_rollback_transaction(status, &m_handle);
+    ClientApi::current().isc_rollback_transaction(status, m_handle.get());
     DatabaseError::check(status);
-    m_handle = 0;
+    m_handle.forget();
 }
 
 void Transaction::requireActive() const
@@ -96,20 +86,41 @@ void Transaction::requireActive() const
         throw Exception(QStringLiteral("Transaction is not active"));
 }
 
-void Transaction::closeResults()
+void Transaction::addOpenResult(const LayerKey &, isc_stmt_handle *statement)
 {
-    for (Query *query : std::as_const(m_queries))
-        query->Close();
+    if (!hasOpenResult(LayerKey(), statement))
+        m_openResults.push_back(statement);
 }
 
-void Transaction::databaseGone()
+bool Transaction::hasOpenResult(const LayerKey &, const isc_stmt_handle *statement) const
 {
-    if (m_handle) {
-        ISC_STATUS_ARRAY status;
-        ClientApi::current().isc_rollback_transaction(status, &m_handle);
-        m_handle = 0;
-    }
-    m_database = nullptr;
+    return std::find(m_openResults.begin(), m_openResults.end(), statement) != m_openResults.end();
+}
+
+void Transaction::closeResult(const LayerKey &, isc_stmt_handle *statement)
+{
+    if (hasOpenResult(LayerKey(), statement))
+        endResult(statement);
+}
+
+void Transaction::forgetResult(const LayerKey &, const isc_stmt_handle *statement)
+{
+    std::erase(m_openResults, statement);
+}
+
+void Transaction::closeResults()
+{
+    // In the order they were opened; the first that fails stops the rest, which stay open.
+    while (!m_openResults.empty())
+        endResult(m_openResults.front());
+}
+
+void Transaction::endResult(isc_stmt_handle *statement)
+{
+    std::erase(m_openResults, statement);
+    ISC_STATUS_ARRAY status;
+    ClientApi::current().isc_dsql_free_statement(status, statement, DSQL_close);
+    DatabaseError::check(status);
 }
 
 } // namespace ibclient

@@ -1,31 +1,40 @@
 #pragma once
 
-#include <ibase.h>
+#include "ClientHandle.h"
 
-#include <QList>
+#include <QByteArray>
+
+#include <vector>
 
 namespace ibclient {
 
 class Database;
-class Query;
+class LayerKey;
 
-// A transaction on its DefaultDatabase, started with an empty parameter block
-// (the server's default: snapshot, wait, read-write).
+// A transaction on the database it was made on. Queries are made on a transaction
+// (Query(Transaction &)) and must be released before it; it must be released before its database.
+// Threads: see Database.
 class Transaction {
 public:
-    Transaction() = default;
+    explicit Transaction(Database &database) : m_database(database) {}
     // Rolls back when still active (errors ignored): an unfinished unit of work is never
     // committed behind the caller's back. Never throws.
-    ~Transaction();
+    ~Transaction() = default;
 
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;
 
-    // Changing it while active is an error.
-    void setDefaultDatabase(Database *database);
-    Database *DefaultDatabase() const { return m_database; }
+    Database &DefaultDatabase() const { return m_database; }
 
+    // Starts with an empty parameter block: the server's default (snapshot, wait, read-write).
     void StartTransaction();
+    // Starts a read-only snapshot: every statement sees the database as it stood when the
+    // transaction started, so several reads agree with each other, and nothing can be written.
+    // No wait: a read that meets another transaction's lock fails at once instead of queueing.
+    void StartReadOnly();
+    // The parameter block StartReadOnly sends.
+    static QByteArray readOnlyParameterBlock();
+
     // Makes the work so far permanent and keeps the same transaction (and handle) running;
     // open results stay open.
     void CommitRetaining();
@@ -33,22 +42,29 @@ public:
     void Commit();
     void Rollback();
 
-    bool Active() const { return m_handle != 0; }
+    bool Active() const { return m_handle.isSet(); }
+
+    // For the layer's own classes.
+    isc_tr_handle *handle(const LayerKey &) { return m_handle.get(); }
+    // The cursors open on this transaction, which it closes before it ends. A query adds its
+    // statement once a select has run, and closes or forgets it itself before then.
+    void addOpenResult(const LayerKey &, isc_stmt_handle *statement);
+    bool hasOpenResult(const LayerKey &, const isc_stmt_handle *statement) const;
+    // Closes the cursor (a client call; throws on error, leaving it no longer counted as open).
+    // Nothing when it is not open.
+    void closeResult(const LayerKey &, isc_stmt_handle *statement);
+    // No longer counted as open, without a call: dropping the statement closes it.
+    void forgetResult(const LayerKey &, const isc_stmt_handle *statement);
 
 private:
-    // The handle stays inside the layer: only its owner commits, rolls back or frees it.
-    friend class Database;
-    friend class Query;
-
-    isc_tr_handle *handle() { return &m_handle; }
-
+    void start(const QByteArray &parameters);
     void requireActive() const;
     void closeResults();
-    void databaseGone();
+    void endResult(isc_stmt_handle *statement);
 
-    Database *m_database = nullptr;
-    isc_tr_handle m_handle = 0;
-    QList<Query *> m_queries; // those whose Transaction is this
+    Database &m_database;
+    std::vector<isc_stmt_handle *> m_openResults;
+    TransactionHandle m_handle;
 };
 
 } // namespace ibclient

@@ -627,7 +627,8 @@ TEST(BatchProgram, InterruptedRepairLeavesEachDatabaseRepairedOrUntouched)
     for (size_t i = 0; i < databases.size(); ++i) {
         SCOPED_TRACE(i);
         if (outcome.lines.contains(targets[i])) {
-            EXPECT_EQ(outcome.lines.value(targets[i]).verdict, Verdict::Repaired);
+            EXPECT_EQ(outcome.lines.value(targets[i]).verdict, Verdict::Repaired)
+                << outcome.lines.value(targets[i]).message.toStdString();
             EXPECT_EQ(databases[i]->selfUpdatesGrants(), repairedGrants());
             EXPECT_EQ(databases[i]->usersColumns(), (QStringList{"USER_ID", "USER_NAME"}));
         } else {

@@ -97,11 +97,9 @@ TEST_P(ServerSeesTheSameParameters, AndReadsTheLiteralAsWritten)
     database.setDatabaseName(fixture->connectionString());
     database.Params() = testsupport::FirebirdServer::instance().sysdbaParams();
     database.setConnected(true);
-    ibclient::Transaction transaction;
-    transaction.setDefaultDatabase(&database);
+    ibclient::Transaction transaction(database);
     transaction.StartTransaction();
-    ibclient::Query query;
-    query.setTransaction(&transaction);
+    ibclient::Query query(transaction);
 
     query.setSQL(QString::fromUtf8(c.sql));
     EXPECT_EQ(query.paramNames(), c.params);

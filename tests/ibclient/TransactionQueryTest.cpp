@@ -10,6 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
 
 using testsupport::ClientCallRecorder;
 using testsupport::FirebirdServer;
@@ -27,20 +31,17 @@ const QString countMarker = QStringLiteral("select count(*) from SELFUPDATES whe
 const QString dropColumns =
     QStringLiteral("ALTER TABLE USERS DROP USER_DOMAINNAME, DROP USER_DOMAINUSER, DROP USER_DOMAINSID");
 
-// The three components tied together as the run ties them, attached and with the transaction started.
+// The three components made as the run makes them, attached and with the transaction started.
 struct Session {
     explicit Session(const TestDatabase &fixture)
         : database(std::make_unique<ibclient::Database>()),
-          transaction(std::make_unique<ibclient::Transaction>()),
-          query(std::make_unique<ibclient::Query>())
+          transaction(std::make_unique<ibclient::Transaction>(*database)),
+          query(std::make_unique<ibclient::Query>(*transaction))
     {
         database->setLoginPrompt(false);
         database->setDatabaseName(fixture.connectionString());
         database->Params() = FirebirdServer::instance().sysdbaParams();
         database->setConnected(true);
-        transaction->setDefaultDatabase(database.get());
-        database->setDefaultTransaction(transaction.get());
-        query->setTransaction(transaction.get());
         transaction->StartTransaction();
     }
 
@@ -183,11 +184,67 @@ TEST(Transactions, ReleasingAnActiveTransactionRollsItBack)
     {
         Session s(fixture);
         s.exec(QStringLiteral("insert into SELFUPDATES (SU_ID, SU_NAME) values (1, 'unfinished')"));
+        s.query.reset();
         s.transaction.reset();
-        EXPECT_EQ(s.database->DefaultTransaction(), nullptr);
-        EXPECT_EQ(s.query->transaction(), nullptr);
+        EXPECT_TRUE(s.database->Connected());
     }
     EXPECT_TRUE(fixture.rows(QStringLiteral("select SU_NAME from SELFUPDATES")).isEmpty());
+}
+
+TEST(Transactions, AReadOnlyTransactionKeepsOneSnapshotAndWritesNothing)
+{
+    struct Row {
+        const char *name;
+        bool readOnly;
+        QByteArray block; // as sent
+    };
+    const Row rows[] = {
+        // The run's transaction: no parameters, the server's default.
+        {"default", false, QByteArray()},
+        {"readOnly", true, QByteArray() + char(isc_tpb_version3) + char(isc_tpb_read) + char(isc_tpb_concurrency)
+                                + char(isc_tpb_nowait)},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        TestDatabaseOptions options;
+        options.selfUpdateTexts = {"USER_DOMAINNAME"};
+        TestDatabase fixture(options);
+        ClientCallRecorder recorder;
+        ibclient::Database database;
+        database.setLoginPrompt(false);
+        database.setDatabaseName(fixture.connectionString());
+        database.Params() = FirebirdServer::instance().sysdbaParams();
+        database.setConnected(true);
+        ibclient::Transaction transaction(database);
+        ibclient::Query query(transaction);
+        if (r.readOnly)
+            transaction.StartReadOnly();
+        else
+            transaction.StartTransaction();
+        EXPECT_EQ(recorder.lastTransactionBlock().toHex(' ').toStdString(), r.block.toHex(' ').toStdString());
+
+        const auto count = [&] {
+            query.setSQL(QStringLiteral("select count(*) from SELFUPDATES"));
+            query.Open();
+            return query.Fields(0).AsInteger();
+        };
+        ASSERT_EQ(count(), 1);
+        // Another attachment's commit after the start is not seen: the reads agree.
+        fixture.execute({QStringLiteral("insert into SELFUPDATES (SU_ID, SU_NAME) values (2, 'later')")});
+        EXPECT_EQ(count(), 1);
+
+        query.setSQL(QStringLiteral("insert into SELFUPDATES (SU_ID, SU_NAME) values (3, 'mine')"));
+        try {
+            query.ExecSQL();
+            EXPECT_FALSE(r.readOnly) << "wrote in a read-only transaction";
+        } catch (const ibclient::DatabaseError &e) {
+            EXPECT_TRUE(r.readOnly) << e.message().toStdString();
+            EXPECT_EQ(e.errorCode(), isc_read_only_trans);
+        }
+        transaction.Commit();
+        EXPECT_EQ(fixture.rows(QStringLiteral("select count(*) from SELFUPDATES")),
+                  QStringList{r.readOnly ? "2" : "3"});
+    }
 }
 
 TEST(Results, NewSqlTextOrTheEndOfTheTransactionClosesAnOpenResult)
@@ -254,19 +311,16 @@ void runRepairLikeWork(Session &s)
     s.transaction->Commit();
 }
 
-TEST(Release, NoHandleOutlivesItsComponentsInAnyReleaseOrder)
+// A component is released before what it was made on: the query, the transaction, the database.
+TEST(Release, NoHandleOutlivesItsComponents)
 {
-    enum Component { TransactionFirst, QueryFirst, DatabaseFirst };
     struct Case {
         const char *name;
         bool finishWork; // false: released while the transaction is active
-        Component order[3];
     };
     const Case cases[] = {
-        {"runOrderAfterCommit", true, {TransactionFirst, QueryFirst, DatabaseFirst}},
-        {"runOrderWhileActive", false, {TransactionFirst, QueryFirst, DatabaseFirst}},
-        {"databaseFirstWhileActive", false, {DatabaseFirst, QueryFirst, TransactionFirst}},
-        {"queryLastAfterCommit", true, {DatabaseFirst, TransactionFirst, QueryFirst}},
+        {"afterCommit", true},
+        {"whileActiveWithAnOpenResult", false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -282,14 +336,6 @@ TEST(Release, NoHandleOutlivesItsComponentsInAnyReleaseOrder)
                 s.exec(revokeAdmn);
                 s.countMarkerRows(QStringLiteral("USER_DOMAINNAME")); // an open result too
             }
-            for (Component component : c.order) {
-                if (component == TransactionFirst)
-                    s.transaction.reset();
-                else if (component == QueryFirst)
-                    s.query.reset();
-                else
-                    s.database.reset();
-            }
         }
         EXPECT_EQ(recorder.liveAttachments(), 0);
         EXPECT_EQ(recorder.liveTransactions(), 0);
@@ -304,6 +350,40 @@ TEST(Release, NoHandleOutlivesItsComponentsInAnyReleaseOrder)
                                                 "and mon$remote_protocol is not null"))
                         == QStringList{"0"});
     }
+}
+
+// The server frees the statements of an attachment that ends; the query must neither free nor
+// reuse a handle that may since name another attachment's statement.
+TEST(Release, AStatementGoesWithItsAttachmentAndIsPreparedAgainOnTheNext)
+{
+    TestDatabaseOptions options;
+    options.selfUpdateTexts = {"USER_DOMAINNAME"};
+    TestDatabase fixture(options);
+    ClientCallRecorder recorder;
+    {
+        Session s(fixture);
+        ASSERT_EQ(s.countMarkerRows(QStringLiteral("USER_DOMAINNAME")), 1);
+        s.transaction->Commit();
+        s.database->setConnected(false);
+        // Given another attachment's statement, which may take the freed handle's number.
+        Session other(fixture);
+        other.query->setSQL(QStringLiteral("select count(*) from rdb$database"));
+        other.query->Open();
+
+        s.database->setConnected(true);
+        s.transaction->StartTransaction();
+        s.query->Open(); // the same text: prepared anew on the new attachment
+        EXPECT_EQ(s.query->Fields(0).AsInteger(), 1);
+        s.transaction->Commit();
+        EXPECT_TRUE(other.query->isOpen());
+        EXPECT_EQ(other.query->Fields(0).AsInteger(), 1);
+        other.transaction->Commit();
+    }
+    EXPECT_EQ(recorder.count("isc_dsql_allocate_statement"), 3);
+    // The statement of the ended attachment is not freed again.
+    EXPECT_EQ(recorder.count("isc_dsql_free_statement", "drop"), 2);
+    EXPECT_EQ(recorder.liveAttachments(), 0);
+    EXPECT_EQ(recorder.liveTransactions(), 0);
 }
 
 TEST(Release, TheRunsTransactionCallsAreOneStartTwoCommitRetainingOneCommit)
@@ -322,6 +402,43 @@ TEST(Release, TheRunsTransactionCallsAreOneStartTwoCommitRetainingOneCommit)
                                                    "select count(*) from SELFUPDATES where (su_blob containing ?)",
                                                    dropColumns}));
     EXPECT_EQ(fixture.usersColumns(), (QStringList{"USER_ID", "USER_NAME"}));
+}
+
+// Each thread with its own database, transaction and query: they share nothing in the layer but
+// the client library's table.
+TEST(Threads, DatabasesOnSeparateThreadsRunTheWorkSideBySide)
+{
+    constexpr int threads = 4;
+    std::vector<std::unique_ptr<TestDatabase>> fixtures;
+    for (int i = 0; i < threads; ++i)
+        fixtures.push_back(std::make_unique<TestDatabase>());
+    std::vector<std::string> errors(threads);
+    std::vector<std::thread> running;
+    for (int i = 0; i < threads; ++i) {
+        running.emplace_back([&, i] {
+            try {
+                for (int round = 0; round < 3; ++round) {
+                    Session s(*fixtures[size_t(i)]);
+                    s.exec(grantAdmn);
+                    if (s.countMarkerRows(QStringLiteral("USER_DOMAINNAME")) != 0)
+                        throw std::runtime_error("counted a marker that is not there");
+                    s.transaction->Commit();
+                }
+                Session s(*fixtures[size_t(i)]);
+                runRepairLikeWork(s);
+            } catch (const std::exception &e) {
+                errors[size_t(i)] = e.what();
+            }
+        });
+    }
+    for (std::thread &t : running)
+        t.join();
+    for (int i = 0; i < threads; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(errors[size_t(i)], "");
+        EXPECT_EQ(fixtures[size_t(i)]->usersColumns(), (QStringList{"USER_ID", "USER_NAME"}));
+        EXPECT_EQ(fixtures[size_t(i)]->selfUpdatesGrants(), allPrivileges("ADMNACCOUNT") + allPrivileges("SYSCREAT"));
+    }
 }
 
 // Every call of the work fails once in turn: the error carries the injected text, and after a

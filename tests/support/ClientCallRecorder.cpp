@@ -45,6 +45,11 @@ struct RecorderAccess {
         active->m_lastBlock = QByteArray(block, length);
         active->m_attachments += succeeded(status) ? 1 : 0;
     }
+    static void started(const QByteArray &block)
+    {
+        if (active)
+            active->m_lastTransactionBlock = block;
+    }
     static void adjust(int ClientCallRecorder::*counter, int delta, const ISC_STATUS *status)
     {
         if (active && succeeded(status))
@@ -99,12 +104,27 @@ ibclient::ClientApi wrappingTable()
     };
     RECORD_COUNTED(isc_detach_database, attachments, -1)
     RECORD_COUNTED(isc_drop_database, attachments, -1)
-    RECORD_COUNTED(isc_start_multiple, transactions, 1)
     RECORD_COUNTED(isc_commit_transaction, transactions, -1)
     RECORD_COUNTED(isc_rollback_transaction, transactions, -1)
     RECORD_COUNTED(isc_dsql_allocate_statement, statements, 1)
 #undef RECORD_COUNTED
 
+    table.isc_start_multiple = [](ISC_STATUS *status, isc_tr_handle *transaction, short count,
+                                  void *elements) -> ISC_STATUS {
+        // The layout of each element of the vector, as the client reads it.
+        struct Element {
+            isc_db_handle *database;
+            int length;
+            const char *block;
+        };
+        const auto *first = static_cast<const Element *>(elements);
+        A::started(count > 0 && first->length > 0 ? QByteArray(first->block, first->length) : QByteArray());
+        if (A::before("isc_start_multiple", status))
+            return status[1];
+        const ISC_STATUS result = real().isc_start_multiple(status, transaction, count, elements);
+        A::adjust(A::transactions, 1, status);
+        return result;
+    };
     table.isc_attach_database = [](ISC_STATUS *status, short nameLength, const ISC_SCHAR *name,
                                    isc_db_handle *handle, short blockLength, const ISC_SCHAR *block) -> ISC_STATUS {
         const QString detail = QString::fromLocal8Bit(name, nameLength);

@@ -46,6 +46,8 @@ public:
     QStringList preparedSql() const;
     // The parameter block of the last isc_attach_database.
     QByteArray lastParameterBlock() const { return m_lastBlock; }
+    // The transaction parameter block of the last isc_start_multiple (empty when none was sent).
+    QByteArray lastTransactionBlock() const { return m_lastTransactionBlock; }
 
     // Handles obtained and not yet given back, counting successful calls only.
     int liveAttachments() const { return m_attachments; }
@@ -64,6 +66,7 @@ private:
     QList<Call> m_calls;
     QList<Failure> m_failures;
     QByteArray m_lastBlock;
+    QByteArray m_lastTransactionBlock;
     int m_attachments = 0;
     int m_transactions = 0;
     int m_statements = 0;

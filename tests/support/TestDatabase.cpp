@@ -57,9 +57,7 @@ public:
         database.setDatabaseName(server.connectionString(path));
         database.Params() = server.sysdbaParams();
         database.setConnected(true);
-        transaction.setDefaultDatabase(&database);
         transaction.StartTransaction();
-        query.setTransaction(&transaction);
     }
 
     void exec(const QString &sql)
@@ -72,8 +70,8 @@ public:
 
     ibclient::ClientApiOverride bypass;
     ibclient::Database database;
-    ibclient::Transaction transaction;
-    ibclient::Query query;
+    ibclient::Transaction transaction{database};
+    ibclient::Query query{transaction};
 };
 
 QString schemaUsers(bool withDomainSid)
