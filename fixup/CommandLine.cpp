@@ -13,11 +13,19 @@ CommandLine::CommandLine()
     , m_system(QStringLiteral("system"), texts::optionSystem())
     , m_groupOption(QStringLiteral("group"), texts::optionGroup(), texts::optionGroupValue())
     , m_checkSettings(QStringLiteral("check-settings"), texts::optionCheckSettings())
+    , m_check(QStringLiteral("check"), texts::optionCheck())
+    , m_repair(QStringLiteral("repair"), texts::optionRepair())
+    , m_jobsOption(QStringLiteral("jobs"), texts::optionJobs(), texts::optionJobsValue())
+    , m_from(QStringLiteral("from"), texts::optionFrom(), texts::optionFromValue())
+    , m_jsonOption(QStringLiteral("json"), texts::optionJson())
 {
     m_parser.setApplicationDescription(texts::programDescription());
-    m_parser.addOptions({m_help, m_version, m_setPasswords, m_system, m_groupOption, m_checkSettings});
-    m_parser.addPositionalArgument(texts::argumentPath(), texts::argumentPathDescription(),
-                                   QStringLiteral("[%1]").arg(texts::argumentPath()));
+    m_parser.addOptions({m_help, m_version, m_setPasswords, m_system, m_groupOption, m_checkSettings,
+                         m_check, m_repair, m_jobsOption, m_from, m_jsonOption});
+    m_parser.addPositionalArgument(texts::argumentPath(),
+                                   texts::argumentPathDescription() + QLatin1Char(' ') +
+                                       texts::argumentTargetsDescription(),
+                                   QStringLiteral("[%1…]").arg(texts::argumentPath()));
 }
 
 CommandLine::Request CommandLine::parse(const QStringList &arguments)
@@ -27,6 +35,10 @@ CommandLine::Request CommandLine::parse(const QStringList &arguments)
     m_systemFile = false;
     m_groupName.clear();
     m_error.clear();
+    m_targets.clear();
+    m_targetLists.clear();
+    m_jobs = DefaultJobs;
+    m_json = false;
 
     if (!m_parser.parse(arguments)) {
         // Qt's own text names only the first unknown option; ours names them all.
@@ -45,11 +57,26 @@ CommandLine::Request CommandLine::parse(const QStringList &arguments)
         requests << QStringLiteral("--set-passwords");
     if (m_parser.isSet(m_checkSettings))
         requests << QStringLiteral("--check-settings");
-    if (!paths.isEmpty())
+    const bool many = m_parser.isSet(m_check) || m_parser.isSet(m_repair);
+    if (m_parser.isSet(m_check) && m_parser.isSet(m_repair)) {
+        m_error = texts::checkAndRepairTogether();
+        return m_request;
+    }
+    if (many)
+        requests << (m_parser.isSet(m_check) ? QStringLiteral("--check") : QStringLiteral("--repair"));
+    else if (!paths.isEmpty())
         requests << texts::argumentPath();
     if (requests.size() > 1) {
         m_error = texts::notTogether(requests);
         return m_request;
+    }
+    if (many)
+        return parseMany(paths);
+    for (const QCommandLineOption *option : {&m_jobsOption, &m_from, &m_jsonOption}) {
+        if (m_parser.isSet(*option)) {
+            m_error = texts::batchOptionsNeedMode(QStringLiteral("--") + option->names().constFirst());
+            return m_request;
+        }
     }
     if (paths.size() > 1) {
         m_error = texts::oneDatabaseFileOnly();
@@ -88,6 +115,40 @@ CommandLine::Request CommandLine::parse(const QStringList &arguments)
         m_databaseFile = paths.constFirst();
     }
     return m_request = Request::Run;
+}
+
+CommandLine::Request CommandLine::parseMany(const QStringList &targets)
+{
+    if (m_parser.isSet(m_jobsOption)) {
+        const QStringList values = m_parser.values(m_jobsOption);
+        bool number = false;
+        const int jobs = values.constLast().toInt(&number);
+        if (!number || jobs < 1 || jobs > MaxJobs) {
+            m_error = texts::jobsOutOfRange(MaxJobs);
+            return m_request;
+        }
+        m_jobs = jobs;
+    }
+    for (const QString &target : targets) {
+        if (target.trimmed().isEmpty()) {
+            m_error = texts::emptyTarget();
+            return m_request;
+        }
+    }
+    m_targetLists = m_parser.values(m_from);
+    for (const QString &list : m_targetLists) {
+        if (list.isEmpty()) {
+            m_error = texts::targetListUnreadable(list);
+            return m_request;
+        }
+    }
+    if (targets.isEmpty() && m_targetLists.isEmpty()) {
+        m_error = texts::noTargets();
+        return m_request;
+    }
+    m_targets = targets;
+    m_json = m_parser.isSet(m_jsonOption);
+    return m_request = m_parser.isSet(m_check) ? Request::Check : Request::Repair;
 }
 
 QString CommandLine::helpText() const

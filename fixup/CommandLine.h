@@ -19,11 +19,16 @@ public:
         Version,
         SetPasswords,
         CheckSettings,
+        Check,          // --check: many databases, nothing changed, no display
+        Repair,         // --repair: many databases, no display
         Wrong,          // the command line is wrong: error() says why
     };
 
     // A wrong command line ends the program with this code, no window shown.
     static constexpr int WrongUsageExitCode = 2;
+    static constexpr int DefaultJobs = 4;
+    // More threads than this only queue at the server.
+    static constexpr int MaxJobs = 64;
 
     CommandLine();
 
@@ -37,11 +42,19 @@ public:
     bool systemFile() const { return m_systemFile; }
     const QString &group() const { return m_groupName; }
     const QString &error() const { return m_error; }
+    // Check and Repair: the targets named as arguments, the lists given with --from
+    // (read later, "-" for standard input), how many run at once, JSON Lines.
+    const QStringList &targets() const { return m_targets; }
+    const QStringList &targetLists() const { return m_targetLists; }
+    int jobs() const { return m_jobs; }
+    bool json() const { return m_json; }
 
     // Needs a QCoreApplication (the program's name comes from it).
     QString helpText() const;
 
 private:
+    Request parseMany(const QStringList &targets);
+
     QCommandLineParser m_parser;
     QCommandLineOption m_help;
     QCommandLineOption m_version;
@@ -49,12 +62,21 @@ private:
     QCommandLineOption m_system;
     QCommandLineOption m_groupOption;
     QCommandLineOption m_checkSettings;
+    QCommandLineOption m_check;
+    QCommandLineOption m_repair;
+    QCommandLineOption m_jobsOption;
+    QCommandLineOption m_from;
+    QCommandLineOption m_jsonOption;
 
     Request m_request = Request::Run;
     std::optional<QString> m_databaseFile;
     bool m_systemFile = false;
     QString m_groupName;
     QString m_error;
+    QStringList m_targets;
+    QStringList m_targetLists;
+    int m_jobs = DefaultJobs;
+    bool m_json = false;
 };
 
 // argv as Qt reads it, without an application object.

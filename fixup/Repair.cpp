@@ -16,6 +16,8 @@ using ibclient::Database;
 using ibclient::Query;
 using ibclient::Transaction;
 
+} // namespace
+
 // Every error of the attachment itself is dropped: the user only learns that
 // neither password worked.
 void attempt(Database &database, const QString &connectionString, const QString &password)
@@ -33,13 +35,13 @@ void attempt(Database &database, const QString &connectionString, const QString 
     }
 }
 
-void exec(Query &query, const char16_t *sql)
+static void exec(Query &query, const char16_t *sql)
 {
     query.setSQL(QString::fromUtf16(sql));
     query.ExecSQL();
 }
 
-void runScript(Transaction &transaction, Query &query)
+void runScript(Transaction &transaction, Query &query, bool dropAllowed)
 {
     transaction.StartTransaction();
     exec(query, script::RevokeAdmnaccount);
@@ -52,12 +54,14 @@ void runScript(Transaction &transaction, Query &query)
     query.setSQL(QString::fromUtf16(script::CountMarker));
     query.ParamByName(QString::fromUtf16(script::MarkerParam)).setAsString(QString::fromUtf16(script::Marker));
     query.Open();
-    if (query.Fields(0).AsInteger() <= 0)
+    if (query.Fields(0).AsInteger() <= 0 && dropAllowed)
         exec(query, script::DropDomainColumns);
 
     if (transaction.Active())
         transaction.Commit();
 }
+
+namespace {
 
 void guardedRepair(Database &database, Transaction &transaction, Query &query, const QString &connectionString,
                    DeploymentSettings &settings, RunUi &ui)

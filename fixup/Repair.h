@@ -2,6 +2,12 @@
 
 #include <QString>
 
+namespace ibclient {
+class Database;
+class Query;
+class Transaction;
+} // namespace ibclient
+
 namespace fixup {
 
 class DeploymentSettings;
@@ -19,6 +25,15 @@ inline const char16_t DropDomainColumns[] =
 inline const char16_t MarkerParam[] = u"su_blob";
 inline const char16_t Marker[] = u"USER_DOMAINNAME";
 } // namespace script
+
+// One attempt to attach as the run makes it: sysdba, the password, WIN1251. Every error of
+// the attempt is dropped; Connected() tells the outcome.
+void attempt(ibclient::Database &database, const QString &connectionString, const QString &password);
+
+// The script in the running run's transaction: revokes, first commit point, grants, second
+// commit point, the marker count, and the column drop when the count is 0 and dropAllowed;
+// then the commit. Throws the first error, leaving the transaction for the caller to roll back.
+void runScript(ibclient::Transaction &transaction, ibclient::Query &query, bool dropAllowed = true);
 
 // Attaches to connectionString as sysdba with the first and then the fallback
 // password, runs the repair script in one transaction, shows what went wrong,

@@ -1,5 +1,6 @@
 #include "fixup/TerminalRequests.h"
 
+#include "fixup/BatchRun.h"
 #include "fixup/CommandLine.h"
 #include "fixup/Texts.h"
 
@@ -59,6 +60,10 @@ int answerOnTerminal(const CommandLine &commandLine, QTextStream &out, QTextStre
         }
     case CommandLine::Request::CheckSettings:
         return checkSettings(out);
+    case CommandLine::Request::Check:
+    case CommandLine::Request::Repair:
+        out.flush();
+        return runBatch(commandLine);
     case CommandLine::Request::Run:     // main shows the dialogs; never asked here
     case CommandLine::Request::Wrong:
         break;

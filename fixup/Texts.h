@@ -18,8 +18,8 @@ inline QString connectionFailed() { return QStringLiteral("Грешка при �
 
 inline QString settingsMissing(const QStringList &files)
 {
-    return QStringLiteral("Липсва файлът с настройките за връзка. Създайте %1 с раздел [Connection] "
-                          "и ключове FirstPassword и FallbackPassword.")
+    return QStringLiteral("Липсва файлът с настройките за връзка (търсен е %1). Създайте го с "
+                          "fixup --set-passwords.")
         .arg(files.join(QStringLiteral(" или ")));
 }
 
@@ -134,9 +134,44 @@ inline QString argumentPathDescription()
     return QStringLiteral("Пътят до sys.gdb: диалогът за избор на файл се пропуска, низът за връзка се "
                           "показва за потвърждение.");
 }
+inline QString optionCheck()
+{
+    return QStringLiteral("Проверява всяка посочена база, без да я променя: дали правата и колоните са "
+                          "наред или е нужна поправка. Без диалози и без дисплей.");
+}
+inline QString optionRepair()
+{
+    return QStringLiteral("Проверява всяка посочена база и поправя онези, които имат нужда. Без диалози "
+                          "и без дисплей; безопасно е да се пусне отново за същия списък.");
+}
+inline QString optionJobs()
+{
+    return QStringLiteral("Колко бази да се обработват едновременно (по подразбиране 4; 1 ги обработва "
+                          "една след друга).");
+}
+inline QString optionJobsValue() { return QStringLiteral("брой"); }
+inline QString optionFrom()
+{
+    return QStringLiteral("Чете целите от файл, по една на ред (- за стандартния вход); празните редове "
+                          "и редовете, започващи с #, се пропускат.");
+}
+inline QString optionFromValue() { return QStringLiteral("файл"); }
+inline QString optionJson()
+{
+    return QStringLiteral("Извежда по един JSON обект на ред за всяка база, с ключове target, status, "
+                          "message и ms.");
+}
+inline QString argumentTargetsDescription()
+{
+    return QStringLiteral("Със --check или --repair: една или повече бази, всяка като низ за връзка "
+                          "(host/port:path или host:path) или като път, който става 127.0.0.1/3050:път.");
+}
+
 inline QString helpFooter()
 {
-    return QStringLiteral("\nИзходни кодове: 0 при успех, 1 при грешка, 2 при грешен команден ред.\n"
+    return QStringLiteral("\nИзходни кодове: 0 при успех, 1 при грешка, 2 при грешен команден ред, "
+                          "3 когато --check намери база за поправка, 130 след Ctrl+C.\n"
+                          "Паролите се четат само от файла с настройките (вижте --set-passwords).\n"
                           "Подробности: man fixup\n");
 }
 
@@ -161,6 +196,21 @@ inline QString emptyDatabaseFile() { return QStringLiteral("Пътят до ба
 inline QString databaseFileIsFolder(const QString &path)
 {
     return QStringLiteral("%1 е папка; посочете файла на базата данни.").arg(path);
+}
+inline QString checkAndRepairTogether() { return QStringLiteral("--check и --repair не могат да се използват заедно."); }
+inline QString batchOptionsNeedMode(const QString &option)
+{
+    return QStringLiteral("%1 се използва само със --check или --repair.").arg(option);
+}
+inline QString jobsOutOfRange(int maximum)
+{
+    return QStringLiteral("--jobs иска цяло число от 1 до %1.").arg(maximum);
+}
+inline QString noTargets() { return QStringLiteral("Не е посочена нито една база данни."); }
+inline QString emptyTarget() { return QStringLiteral("Празна цел в командния ред."); }
+inline QString targetListUnreadable(const QString &file)
+{
+    return QStringLiteral("Списъкът с бази %1 не може да бъде прочетен.").arg(file);
 }
 inline QString systemNeedsSetPasswords() { return QStringLiteral("--system се използва само със --set-passwords."); }
 inline QString groupNeedsSystem() { return QStringLiteral("--group се използва само със --set-passwords --system."); }
@@ -260,6 +310,81 @@ inline QString checkRow(bool passed, const QString &text)
 inline QString checkVerdict(bool passed)
 {
     return passed ? QStringLiteral("Настройките са наред.") : QStringLiteral("Настройките не са наред.");
+}
+
+// --check and --repair: one line per database, the progress line and the summary.
+inline QString verdictUpToDate() { return QStringLiteral("актуална"); }
+inline QString verdictNeedsRepair() { return QStringLiteral("нуждае се от поправка"); }
+inline QString verdictRepaired() { return QStringLiteral("поправена"); }
+inline QString verdictError() { return QStringLiteral("грешка"); }
+inline QString targetLine(const QString &target, const QString &verdict, const QString &reason)
+{
+    return reason.isEmpty() ? QStringLiteral("%1: %2").arg(target, verdict)
+                            : QStringLiteral("%1: %2 — %3").arg(target, verdict, reason);
+}
+
+// before: what was missing before a repair, rather than what is missing now.
+inline QString privilegesMissing(const QString &user, const QStringList &privileges, bool all, bool before)
+{
+    const QString verb = before ? QStringLiteral("липсваха") : QStringLiteral("липсват");
+    return all ? QStringLiteral("на %1 %2 всички").arg(user, verb)
+               : QStringLiteral("на %1 %2 %3").arg(user, verb, privileges.join(QStringLiteral(", ")));
+}
+inline QString willGrantAgain(const QStringList &missing)
+{
+    return QStringLiteral("ще даде отново правата върху SELFUPDATES с право на предаване (%1)")
+        .arg(missing.join(QStringLiteral("; ")));
+}
+inline QString grantedAgain(const QStringList &missing)
+{
+    return QStringLiteral("правата върху SELFUPDATES са дадени отново с право на предаване (%1)")
+        .arg(missing.join(QStringLiteral("; ")));
+}
+inline QString willDropColumns()
+{
+    return QStringLiteral("ще премахне колоните USER_DOMAINNAME, USER_DOMAINUSER и USER_DOMAINSID от USERS "
+                          "(в SELFUPDATES няма USER_DOMAINNAME)");
+}
+inline QString columnsDropped()
+{
+    return QStringLiteral("колоните USER_DOMAINNAME, USER_DOMAINUSER и USER_DOMAINSID са премахнати от USERS");
+}
+inline QString columnsPartlyLeft(const QStringList &left)
+{
+    return QStringLiteral("в SELFUPDATES няма USER_DOMAINNAME, а от колоните USER_DOMAINNAME, USER_DOMAINUSER и "
+                          "USER_DOMAINSID в USERS са останали само %1: поправката би се провалила при "
+                          "премахването им")
+        .arg(left.join(QStringLiteral(", ")));
+}
+
+inline QString elapsed(qint64 ms)
+{
+    const qint64 seconds = ms / 1000;
+    return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+inline QString progressLine(int done, int total, int errors, qint64 ms)
+{
+    return QStringLiteral("%1 от %2 готови, грешки: %3, %4").arg(done).arg(total).arg(errors).arg(elapsed(ms));
+}
+inline QString summaryLine(int total, int upToDate, int needsRepair, int repaired, int errors, qint64 ms)
+{
+    QStringList counts;
+    if (repaired)
+        counts << QStringLiteral("поправени: %1").arg(repaired);
+    if (needsRepair)
+        counts << QStringLiteral("за поправка: %1").arg(needsRepair);
+    counts << QStringLiteral("актуални: %1").arg(upToDate);
+    counts << QStringLiteral("с грешка: %1").arg(errors);
+    return QStringLiteral("Бази: %1 (%2) за %3.").arg(total).arg(counts.join(QStringLiteral(", ")), elapsed(ms));
+}
+inline QString notStarted(int count)
+{
+    return QStringLiteral("Прекъснато: %1 бази не бяха започнати.").arg(count);
+}
+inline QString interrupting()
+{
+    return QStringLiteral("Прекъсване: нови бази не се започват, започнатите се довършват. Още едно Ctrl+C "
+                          "ги спира веднага и сървърът отменя незавършеното след последната точка на запис.");
 }
 
 } // namespace fixup::texts

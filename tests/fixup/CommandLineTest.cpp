@@ -72,6 +72,28 @@ TEST(CommandLine, ParsesEachRequestAndRefusesWrongCombinations)
          false, {}, QStringLiteral("--group")},
         {"a value for --version", {"--version=2"}, Request::Wrong, std::nullopt, false, {},
          QStringLiteral("--version")},
+        {"--check and --repair", {"--check", "--repair", "/a/sys"}, Request::Wrong, std::nullopt, false, {},
+         QStringLiteral("--check и --repair")},
+        {"--check with a request", {"--check", "--check-settings", "/a/sys"}, Request::Wrong, std::nullopt,
+         false, {}, QStringLiteral("--check-settings и --check")},
+        {"--check without a target", {"--check"}, Request::Wrong, std::nullopt, false, {},
+         QStringLiteral("нито една")},
+        {"--repair with an empty target", {"--repair", "/a/sys", ""}, Request::Wrong, std::nullopt, false, {},
+         QStringLiteral("Празна цел")},
+        {"--jobs 0", {"--check", "--jobs", "0", "/a/sys"}, Request::Wrong, std::nullopt, false, {},
+         QStringLiteral("--jobs")},
+        {"--jobs not a number", {"--check", "--jobs=four", "/a/sys"}, Request::Wrong, std::nullopt, false, {},
+         QStringLiteral("--jobs")},
+        {"--jobs over the limit", {"--check", "--jobs=65", "/a/sys"}, Request::Wrong, std::nullopt, false, {},
+         QStringLiteral("--jobs")},
+        {"--jobs without a mode", {"--jobs=2", "/a/sys"}, Request::Wrong, std::nullopt, false, {},
+         QStringLiteral("--jobs се използва само")},
+        {"--json without a mode", {"--json"}, Request::Wrong, std::nullopt, false, {},
+         QStringLiteral("--json се използва само")},
+        {"--from without a mode", {"--from", "list"}, Request::Wrong, std::nullopt, false, {},
+         QStringLiteral("--from се използва само")},
+        {"--from with an empty name", {"--check", "--from="}, Request::Wrong, std::nullopt, false, {},
+         QStringLiteral("не може да бъде прочетен")},
     };
     for (const ParseRow &r : rows) {
         SCOPED_TRACE(r.name);
@@ -88,6 +110,40 @@ TEST(CommandLine, ParsesEachRequestAndRefusesWrongCombinations)
     }
 }
 
+TEST(CommandLine, CheckAndRepairTakeManyTargetsAndTheirOptions)
+{
+    struct Row {
+        const char *name;
+        QStringList arguments;
+        Request request;
+        QStringList targets;
+        QStringList lists;
+        int jobs;
+        bool json;
+    };
+    const Row rows[] = {
+        {"--check of two", {"--check", "/a/sys", "srv:/b/sys.gdb"}, Request::Check,
+         {"/a/sys", "srv:/b/sys.gdb"}, {}, 4, false},
+        {"--repair from a list", {"--repair", "--from", "list.txt"}, Request::Repair, {}, {"list.txt"}, 4, false},
+        {"standard input and an argument", {"--repair", "--from=-", "/a/sys"}, Request::Repair, {"/a/sys"},
+         {"-"}, 4, false},
+        {"two lists", {"--check", "--from", "a", "--from", "b"}, Request::Check, {}, {"a", "b"}, 4, false},
+        {"--jobs 1 and --json", {"--check", "--jobs", "1", "--json", "/a"}, Request::Check, {"/a"}, {}, 1, true},
+        {"--jobs=64", {"--repair", "--jobs=64", "/a"}, Request::Repair, {"/a"}, {}, 64, false},
+        {"the last --jobs", {"--repair", "--jobs=2", "--jobs=3", "/a"}, Request::Repair, {"/a"}, {}, 3, false},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        fixup::CommandLine line;
+        EXPECT_EQ(parsed(line, r.arguments), r.request) << line.error().toStdString();
+        EXPECT_EQ(line.targets(), r.targets);
+        EXPECT_EQ(line.targetLists(), r.lists);
+        EXPECT_EQ(line.jobs(), r.jobs);
+        EXPECT_EQ(line.json(), r.json);
+        EXPECT_EQ(line.databaseFile(), std::nullopt);
+    }
+}
+
 TEST(CommandLine, ParsingAgainForgetsTheEarlierRequest)
 {
     fixup::CommandLine line;
@@ -97,6 +153,12 @@ TEST(CommandLine, ParsingAgainForgetsTheEarlierRequest)
     EXPECT_TRUE(line.group().isEmpty());
     ASSERT_EQ(parsed(line, {"--nope"}), Request::Wrong);
     EXPECT_EQ(line.databaseFile(), std::nullopt);
+    ASSERT_EQ(parsed(line, {"--check", "--jobs=2", "--json", "--from=l", "/a"}), Request::Check);
+    ASSERT_EQ(parsed(line, {"/a/sys"}), Request::Run);
+    EXPECT_TRUE(line.targets().isEmpty());
+    EXPECT_TRUE(line.targetLists().isEmpty());
+    EXPECT_EQ(line.jobs(), fixup::CommandLine::DefaultJobs);
+    EXPECT_FALSE(line.json());
 }
 
 // The path from the command line must come out as the file dialog gives the
@@ -188,6 +250,8 @@ TEST(CommandLineProgram, AnswersOnTheTerminalWithoutADisplay)
     const QString version = QStringLiteral("fixup " FIXUP_VERSION "\n");
     const Row rows[] = {
         {"--help", {"--help"}, 0, QStringLiteral("--check-settings"), {}},
+        {"--help names both modes", {"--help"}, 0, QStringLiteral("--repair"), {}},
+        {"--help names the exit code of a check", {"--help"}, 0, QStringLiteral("3 когато --check"), {}},
         {"-h", {"-h"}, 0, QStringLiteral("Показва тази помощ."), {}},
         {"--version", {"--version"}, 0, version, {}},
         {"-v", {"-v"}, 0, version, {}},

@@ -1,7 +1,7 @@
-// Creates a database file with the schema of the repair on the test server and keeps it,
-// for scripts (the demo) that need one:
-//   make-fixture [--marker] [--no-domainsid] [--su-blob TEXT]... PATH
-// PATH must lie in a folder the server can write to. The server and SYSDBA's password come
+// Creates database files with the schema of the repair on the test server and keeps them,
+// for scripts (the demo, the benchmarks) that need them:
+//   make-fixture [--marker] [--no-domainsid] [--su-blob TEXT]... PATH...
+// Each PATH must lie in a folder the server can write to. The server and SYSDBA's password come
 // from what scripts/firebird start left (see FirebirdServer).
 #include "TestDatabase.h"
 
@@ -22,9 +22,10 @@ int main(int argc, char *argv[])
     const QCommandLineOption blob(QStringLiteral("su-blob"), QStringLiteral("Add a SELFUPDATES row with this su_blob."),
                                   QStringLiteral("text"));
     parser.addOptions({marker, noSid, blob});
-    parser.addPositionalArgument(QStringLiteral("path"), QStringLiteral("The database file to create."));
+    parser.addPositionalArgument(QStringLiteral("path"), QStringLiteral("A database file to create."),
+                                 QStringLiteral("path..."));
     parser.process(app);
-    if (parser.positionalArguments().size() != 1)
+    if (parser.positionalArguments().isEmpty())
         parser.showHelp(2);
 
     testsupport::TestDatabaseOptions options;
@@ -33,7 +34,8 @@ int main(int argc, char *argv[])
     if (parser.isSet(marker))
         options.selfUpdateTexts << QStringLiteral("update 7: ALTER TABLE USERS ADD USER_DOMAINNAME VARCHAR(100)");
     try {
-        testsupport::TestDatabase::createFile(parser.positionalArguments().constFirst(), options);
+        for (const QString &path : parser.positionalArguments())
+            testsupport::TestDatabase::createFile(path, options);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "make-fixture: %s\n", e.what());
         return 1;

@@ -1,0 +1,104 @@
+#include "fixup/BatchReport.h"
+
+#include "fixup/Texts.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+
+namespace fixup {
+
+QString statusWord(Verdict verdict)
+{
+    switch (verdict) {
+    case Verdict::UpToDate:
+        return QStringLiteral("up-to-date");
+    case Verdict::NeedsRepair:
+        return QStringLiteral("needs-repair");
+    case Verdict::Repaired:
+        return QStringLiteral("repaired");
+    case Verdict::Error:
+        break;
+    }
+    return QStringLiteral("error");
+}
+
+QString verdictText(Verdict verdict)
+{
+    switch (verdict) {
+    case Verdict::UpToDate:
+        return texts::verdictUpToDate();
+    case Verdict::NeedsRepair:
+        return texts::verdictNeedsRepair();
+    case Verdict::Repaired:
+        return texts::verdictRepaired();
+    case Verdict::Error:
+        break;
+    }
+    return texts::verdictError();
+}
+
+QString textLine(const FinishedTarget &finished)
+{
+    // A server's message comes one line per status entry; here it must stay on one line.
+    static const QRegularExpression lineBreaks(QStringLiteral("\\s*[\\r\\n]+\\s*"));
+    QString reason = finished.result.message.trimmed();
+    reason.replace(lineBreaks, QStringLiteral("; "));
+    return texts::targetLine(finished.target, verdictText(finished.result.verdict), reason);
+}
+
+QString jsonLine(const FinishedTarget &finished)
+{
+    const QJsonObject object{
+        {QStringLiteral("target"), finished.target},
+        {QStringLiteral("status"), statusWord(finished.result.verdict)},
+        {QStringLiteral("message"), finished.result.message},
+        {QStringLiteral("ms"), finished.ms},
+    };
+    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+QString BatchReport::add(const FinishedTarget &finished)
+{
+    switch (finished.result.verdict) {
+    case Verdict::UpToDate:
+        ++m_upToDate;
+        break;
+    case Verdict::NeedsRepair:
+        ++m_needsRepair;
+        break;
+    case Verdict::Repaired:
+        ++m_repaired;
+        break;
+    case Verdict::Error:
+        ++m_errors;
+        break;
+    }
+    return m_json ? jsonLine(finished) : textLine(finished);
+}
+
+QString BatchReport::progress(qint64 ms) const
+{
+    return texts::progressLine(done(), m_total, m_errors, ms);
+}
+
+QString BatchReport::summary(qint64 ms) const
+{
+    QString line = texts::summaryLine(done(), m_upToDate, m_needsRepair, m_repaired, m_errors, ms);
+    if (done() < m_total)
+        line += QLatin1Char(' ') + texts::notStarted(m_total - done());
+    return line;
+}
+
+int BatchReport::exitCode(bool interrupted) const
+{
+    if (interrupted)
+        return InterruptedExitCode;
+    if (m_errors > 0)
+        return 1;
+    if (m_mode == Mode::Check && m_needsRepair > 0)
+        return NeedsRepairExitCode;
+    return 0;
+}
+
+} // namespace fixup

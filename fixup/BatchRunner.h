@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace fixup {
+
+enum class Verdict { UpToDate, NeedsRepair, Repaired, Error };
+
+struct TargetResult {
+    Verdict verdict = Verdict::Error;
+    QString message; // empty when there is nothing to say
+};
+
+struct FinishedTarget {
+    QString target;
+    TargetResult result;
+    qint64 ms = 0;
+};
+
+// Runs one piece of work per target, up to `jobs` at once, each on a thread of its own;
+// the caller collects the results as they finish. One target's failure never stops the
+// others: whatever the work throws becomes that target's error. Once `stop` is set, no
+// new target starts; those running end as their work ends.
+class BatchRunner {
+public:
+    using Work = std::function<TargetResult(const QString &target)>;
+
+    BatchRunner(QStringList targets, int jobs, Work work, const std::atomic<bool> &stop);
+    // Waits for every started target.
+    ~BatchRunner();
+
+    BatchRunner(const BatchRunner &) = delete;
+    BatchRunner &operator=(const BatchRunner &) = delete;
+
+    // The threads are made here and inherit the caller's signal mask.
+    void start();
+
+    // The next finished target, waiting at most timeout; nothing when none finished in that
+    // time or when all are collected (see done()).
+    std::optional<FinishedTarget> next(std::chrono::milliseconds timeout);
+    // Every target that will ever start has been collected.
+    bool done() const;
+
+    int total() const { return int(m_targets.size()); }
+    int started() const;
+
+private:
+    void work();
+
+    const QStringList m_targets;
+    const int m_jobs;
+    const Work m_work;
+    const std::atomic<bool> &m_stop;
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_finished;
+    int m_next = 0;     // the next target to start
+    int m_workers = 0;  // threads not yet ended
+    std::deque<FinishedTarget> m_results;
+    std::vector<std::thread> m_threads;
+};
+
+} // namespace fixup

@@ -1,0 +1,178 @@
+#include "fixup/DatabaseCheck.h"
+
+#include "fixup/Repair.h"
+#include "fixup/Texts.h"
+
+#include <ibclient/Database.h>
+#include <ibclient/Exception.h>
+#include <ibclient/Query.h>
+#include <ibclient/Transaction.h>
+
+namespace fixup {
+
+namespace {
+
+struct PrivilegeName {
+    const char *letter;
+    const char *name;
+};
+constexpr PrivilegeName everyPrivilege[] = {
+    {"S", "SELECT"}, {"I", "INSERT"}, {"U", "UPDATE"}, {"D", "DELETE"}, {"R", "REFERENCES"},
+};
+
+QStringList lacksText(const Findings &findings, bool before)
+{
+    QStringList parts;
+    const auto add = [&parts, before](const char *user, const QStringList &lacks) {
+        if (!lacks.isEmpty())
+            parts << texts::privilegesMissing(QString::fromLatin1(user), lacks,
+                                              lacks.size() == int(std::size(everyPrivilege)), before);
+    };
+    add("ADMNACCOUNT", findings.admnaccountLacks);
+    add("SYSCREAT", findings.syscreatLacks);
+    return parts;
+}
+
+const char *const domainColumns[] = {"USER_DOMAINNAME", "USER_DOMAINUSER", "USER_DOMAINSID"};
+
+// Everything the verdict needs, read in the query's running transaction.
+Findings readFindings(ibclient::Query &query)
+{
+    Findings findings;
+
+    QList<PrivilegeRow> rows;
+    query.setSQL(QStringLiteral("select trim(rdb$user), trim(rdb$privilege), coalesce(rdb$grant_option, 0), "
+                                "iif(rdb$field_name is null, 0, 1) from rdb$user_privileges "
+                                "where rdb$relation_name = 'SELFUPDATES' and rdb$object_type = 0"));
+    for (query.Open(); !query.Eof(); query.Next())
+        rows.append({query.Fields(0).AsString(), query.Fields(1).AsString(), query.Fields(2).AsInteger() != 0,
+                     query.Fields(3).AsInteger() != 0});
+    findings.admnaccountLacks = lackingPrivileges(rows, QStringLiteral("ADMNACCOUNT"));
+    findings.syscreatLacks = lackingPrivileges(rows, QStringLiteral("SYSCREAT"));
+
+    QStringList present;
+    query.setSQL(QStringLiteral("select trim(rdb$field_name) from rdb$relation_fields "
+                                "where rdb$relation_name = 'USERS'"));
+    for (query.Open(); !query.Eof(); query.Next())
+        present << query.Fields(0).AsString();
+    for (const char *column : domainColumns)
+        if (present.contains(QLatin1String(column)))
+            findings.domainColumnsLeft << QString::fromLatin1(column);
+
+    // The repair's own count, so that both agree on what counts as the marker.
+    query.setSQL(QString::fromUtf16(script::CountMarker));
+    query.ParamByName(QString::fromUtf16(script::MarkerParam)).setAsString(QString::fromUtf16(script::Marker));
+    query.Open();
+    findings.markerPresent = query.Fields(0).AsInteger() > 0;
+    query.Close();
+    return findings;
+}
+
+// The run's own two attempts; false when neither attached.
+bool attach(ibclient::Database &database, const QString &connectionString, const Passwords &passwords)
+{
+    attempt(database, connectionString, passwords.first);
+    if (!database.Connected())
+        attempt(database, connectionString, passwords.fallback);
+    return database.Connected();
+}
+
+// A read-only snapshot: the three reads agree with each other and can change nothing.
+Findings look(ibclient::Database &database)
+{
+    ibclient::Transaction transaction(database);
+    transaction.StartReadOnly();
+    Findings findings;
+    {
+        ibclient::Query query(transaction);
+        findings = readFindings(query);
+    }
+    transaction.Commit();
+    return findings;
+}
+
+} // namespace
+
+TargetResult checkDatabase(const QString &connectionString, const Passwords &passwords)
+{
+    ibclient::Database database;
+    if (!attach(database, connectionString, passwords))
+        return {Verdict::Error, texts::connectionFailed()};
+    try {
+        return checkVerdict(look(database));
+    } catch (const ibclient::Exception &e) {
+        return {Verdict::Error, e.message()};
+    }
+}
+
+TargetResult repairDatabase(const QString &connectionString, const Passwords &passwords)
+{
+    ibclient::Database database;
+    if (!attach(database, connectionString, passwords))
+        return {Verdict::Error, texts::connectionFailed()};
+    Findings findings;
+    try {
+        findings = look(database);
+    } catch (const ibclient::Exception &e) {
+        return {Verdict::Error, e.message()};
+    }
+    const TargetResult verdict = checkVerdict(findings);
+    if (verdict.verdict != Verdict::NeedsRepair)
+        return verdict;
+
+    ibclient::Transaction transaction(database);
+    ibclient::Query query(transaction);
+    try {
+        // With no column left the drop could only fail.
+        runScript(transaction, query, !findings.domainColumnsLeft.isEmpty());
+    } catch (const ibclient::Exception &e) {
+        // Back to the last commit point, as the interactive run's clean-up does.
+        try {
+            if (transaction.Active())
+                transaction.Rollback();
+        } catch (const ibclient::Exception &) {
+        }
+        return {Verdict::Error, e.message()};
+    }
+    return {Verdict::Repaired, changesMade(findings)};
+}
+
+QStringList lackingPrivileges(const QList<PrivilegeRow> &rows, const QString &user)
+{
+    QStringList lacks;
+    for (const PrivilegeName &privilege : everyPrivilege) {
+        const bool held = std::any_of(rows.begin(), rows.end(), [&](const PrivilegeRow &row) {
+            return row.user.compare(user, Qt::CaseInsensitive) == 0 &&
+                   row.privilege == QLatin1String(privilege.letter) && row.grantOption && !row.column;
+        });
+        if (!held)
+            lacks << QString::fromLatin1(privilege.name);
+    }
+    return lacks;
+}
+
+TargetResult checkVerdict(const Findings &findings)
+{
+    if (!findings.markerPresent && !findings.domainColumnsLeft.isEmpty() && !findings.allDomainColumnsLeft())
+        return {Verdict::Error, texts::columnsPartlyLeft(findings.domainColumnsLeft)};
+    QStringList changes;
+    if (!findings.privilegesComplete())
+        changes << texts::willGrantAgain(lacksText(findings, false));
+    if (findings.columnsToDrop())
+        changes << texts::willDropColumns();
+    if (changes.isEmpty())
+        return {Verdict::UpToDate, QString()};
+    return {Verdict::NeedsRepair, changes.join(QStringLiteral("; "))};
+}
+
+QString changesMade(const Findings &findings)
+{
+    QStringList changes;
+    if (!findings.privilegesComplete())
+        changes << texts::grantedAgain(lacksText(findings, true));
+    if (findings.columnsToDrop())
+        changes << texts::columnsDropped();
+    return changes.join(QStringLiteral("; "));
+}
+
+} // namespace fixup

@@ -1,0 +1,360 @@
+// The parts of --check and --repair that need no server: what a target becomes, the lists,
+// the runner with work of the test's own, the lines and exit codes, the verdict rules.
+#include "QtPrinters.h"
+
+#include <fixup/BatchReport.h>
+#include <fixup/BatchRunner.h>
+#include <fixup/DatabaseCheck.h>
+#include <fixup/TargetList.h>
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryFile>
+
+#include <atomic>
+#include <mutex>
+#include <set>
+#include <stdexcept>
+
+#include <gtest/gtest.h>
+
+using fixup::FinishedTarget;
+using fixup::Findings;
+using fixup::TargetResult;
+using fixup::Verdict;
+
+TEST(TargetList, ATargetBecomesAConnectionString)
+{
+    struct Row {
+        const char *name;
+        QString target;
+        QString connectionString;
+    };
+    const Row rows[] = {
+        {"an absolute path", "/srv/app/sys.gdb", "127.0.0.1/3050:/srv/app/sys.gdb"},
+        {"no extension: .gdb added", "/srv/app/sys", "127.0.0.1/3050:/srv/app/sys.gdb"},
+        {"another extension kept", "/srv/app/sys.fdb", "127.0.0.1/3050:/srv/app/sys.fdb"},
+        {"a relative path", "клиент 1/sys", "127.0.0.1/3050:/home/op/клиент 1/sys.gdb"},
+        {"a dot in a folder is no extension", "v1.2/sys", "127.0.0.1/3050:/home/op/v1.2/sys.gdb"},
+        {"host/port:path", "db7/3051:/data/sys.gdb", "db7/3051:/data/sys.gdb"},
+        {"host:path", "db7:/data/sys.gdb", "db7:/data/sys.gdb"},
+        {"host/service:path", "10.0.0.5/gds_db:/d/sys.gdb", "10.0.0.5/gds_db:/d/sys.gdb"},
+        {"an IPv6 host", "[::1]/3050:/d/sys.gdb", "[::1]/3050:/d/sys.gdb"},
+        {"a connection string keeps its path as given", "db7:sys", "db7:sys"},
+        {"a colon after a slash is part of a path", "/srv/a:b/sys", "127.0.0.1/3050:/srv/a:b/sys.gdb"},
+        {"a colon in a relative path's file name", "a/b/c:d", "127.0.0.1/3050:/home/op/a/b/c:d.gdb"},
+        {"what reads as host/service:path is one", "a/b:c", "a/b:c"},
+        {"a colon at the end", "db7:", "127.0.0.1/3050:/home/op/db7:.gdb"},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(fixup::connectionStringForTarget(r.target, QStringLiteral("/home/op")), r.connectionString);
+    }
+}
+
+TEST(TargetList, AListSkipsBlankAndCommentLinesAndRepeatsRunOnce)
+{
+    const QString text = QStringLiteral("# customers, one a line\n"
+                                        "/srv/a/sys\r\n"
+                                        "\n"
+                                        "   \t\n"
+                                        "  db7/3050:/data/sys.gdb  \n"
+                                        "   # indented comment\n"
+                                        "/srv/a/sys.gdb\n"
+                                        "/srv/b/sys#1\n"
+                                        "db7/3050:/data/sys.gdb");
+    const QStringList targets = fixup::targetsFromText(text);
+    EXPECT_EQ(targets, (QStringList{"/srv/a/sys", "db7/3050:/data/sys.gdb", "/srv/a/sys.gdb", "/srv/b/sys#1",
+                                    "db7/3050:/data/sys.gdb"}));
+    QStringList strings;
+    for (const QString &target : targets)
+        strings << fixup::connectionStringForTarget(target, QStringLiteral("/"));
+    // The first two spellings of /srv/a name the same database.
+    EXPECT_EQ(fixup::withoutRepeats(strings),
+              (QStringList{"127.0.0.1/3050:/srv/a/sys.gdb", "db7/3050:/data/sys.gdb", "127.0.0.1/3050:/srv/b/sys#1.gdb"}));
+}
+
+TEST(TargetList, ReadsAFileAndRefusesWhatItCannotRead)
+{
+    QTemporaryFile list;
+    ASSERT_TRUE(list.open());
+    list.write("/srv/a/sys\n/srv/б/sys\n");
+    list.flush();
+    EXPECT_EQ(fixup::readTargetList(list.fileName()), QStringLiteral("/srv/a/sys\n/srv/б/sys\n"));
+    EXPECT_EQ(fixup::readTargetList(QStringLiteral("/nonexistent/list.txt")), std::nullopt);
+    EXPECT_EQ(fixup::readTargetList(QStringLiteral("/")), std::nullopt) << "a folder";
+    QTemporaryFile latin1;
+    ASSERT_TRUE(latin1.open());
+    latin1.write("/srv/\xe1/sys\n");
+    latin1.flush();
+    EXPECT_EQ(fixup::readTargetList(latin1.fileName()), std::nullopt) << "not UTF-8";
+}
+
+namespace {
+
+QStringList numbered(int count)
+{
+    QStringList targets;
+    for (int i = 0; i < count; ++i)
+        targets << QStringLiteral("t%1").arg(i);
+    return targets;
+}
+
+std::vector<FinishedTarget> collect(fixup::BatchRunner &runner)
+{
+    std::vector<FinishedTarget> all;
+    while (!runner.done())
+        if (std::optional<FinishedTarget> finished = runner.next(std::chrono::seconds(5)))
+            all.push_back(*finished);
+    return all;
+}
+
+} // namespace
+
+TEST(BatchRunner, RunsEveryTargetOnceAndNoMoreAtOnceThanAsked)
+{
+    for (int jobs : {1, 2, 4, 9}) {
+        SCOPED_TRACE(jobs);
+        std::atomic<int> running{0};
+        std::atomic<int> most{0};
+        std::mutex mutex;
+        std::multiset<QString> seen;
+        const std::atomic<bool> stop{false};
+        fixup::BatchRunner runner(numbered(7), jobs, [&](const QString &target) {
+            const int now = ++running;
+            int previous = most.load();
+            while (previous < now && !most.compare_exchange_weak(previous, now)) {
+            }
+            {
+                const std::lock_guard lock(mutex);
+                seen.insert(target);
+            }
+            --running;
+            return TargetResult{Verdict::UpToDate, target};
+        }, stop);
+        runner.start();
+        const std::vector<FinishedTarget> all = collect(runner);
+        EXPECT_EQ(all.size(), 7u);
+        EXPECT_EQ(seen, (std::multiset<QString>{"t0", "t1", "t2", "t3", "t4", "t5", "t6"}));
+        for (const FinishedTarget &finished : all)
+            EXPECT_EQ(finished.result.message, finished.target) << "a result belongs to its own target";
+        EXPECT_LE(most.load(), jobs);
+        EXPECT_EQ(runner.started(), 7);
+    }
+}
+
+TEST(BatchRunner, OneJobRunsInOrderAndAFailureStopsNothing)
+{
+    const std::atomic<bool> stop{false};
+    fixup::BatchRunner runner(numbered(5), 1, [](const QString &target) -> TargetResult {
+        if (target == QLatin1String("t1"))
+            throw std::runtime_error("boom");
+        if (target == QLatin1String("t3"))
+            throw 42;
+        return {Verdict::Repaired, QString()};
+    }, stop);
+    runner.start();
+    const std::vector<FinishedTarget> all = collect(runner);
+    ASSERT_EQ(all.size(), 5u);
+    const Verdict expected[] = {Verdict::Repaired, Verdict::Error, Verdict::Repaired, Verdict::Error, Verdict::Repaired};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(all[i].target, QStringLiteral("t%1").arg(i));
+        EXPECT_EQ(all[i].result.verdict, expected[i]);
+    }
+    EXPECT_EQ(all[1].result.message, QStringLiteral("boom"));
+    EXPECT_FALSE(all[3].result.message.isEmpty());
+}
+
+TEST(BatchRunner, AfterStopNoNewTargetStartsAndTheRunningOnesFinish)
+{
+    struct Row {
+        const char *name;
+        int jobs;
+        int stopAt;       // the target during whose work the stop comes
+    };
+    const Row rows[] = {{"one job", 1, 2}, {"three jobs", 3, 4}, {"stop at the first", 2, 0}};
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        std::atomic<bool> stop{false};
+        std::atomic<int> startedAfterStop{0};
+        fixup::BatchRunner runner(numbered(20), r.jobs, [&](const QString &target) {
+            if (stop.load())
+                ++startedAfterStop;
+            if (target == QStringLiteral("t%1").arg(r.stopAt))
+                stop.store(true);
+            return TargetResult{Verdict::Repaired, QString()};
+        }, stop);
+        runner.start();
+        const std::vector<FinishedTarget> all = collect(runner);
+        // Every target that started has its result, and no more started than could be running.
+        EXPECT_EQ(int(all.size()), runner.started());
+        EXPECT_LT(runner.started(), 20);
+        EXPECT_GE(runner.started(), r.stopAt + 1);
+        EXPECT_LE(startedAfterStop.load(), r.jobs - 1) << "only those already taken when the stop came";
+    }
+}
+
+TEST(BatchRunner, NoTargetsIsDoneAtOnce)
+{
+    const std::atomic<bool> stop{false};
+    fixup::BatchRunner runner({}, 4, [](const QString &) { return TargetResult{}; }, stop);
+    runner.start();
+    EXPECT_TRUE(runner.done());
+    EXPECT_EQ(runner.next(std::chrono::milliseconds(0)), std::nullopt);
+}
+
+TEST(BatchReport, EachVerdictHasItsLineAndItsJsonObject)
+{
+    struct Row {
+        const char *name;
+        FinishedTarget finished;
+        QString line;
+        QString status;
+    };
+    const QString target = QStringLiteral("127.0.0.1/3050:/srv/клиент/sys.gdb");
+    const Row rows[] = {
+        {"up to date", {target, {Verdict::UpToDate, {}}, 12}, target + QStringLiteral(": актуална"),
+         "up-to-date"},
+        {"needs repair", {target, {Verdict::NeedsRepair, "ще даде"}, 3},
+         target + QStringLiteral(": нуждае се от поправка — ще даде"), "needs-repair"},
+        {"repaired", {target, {Verdict::Repaired, "дадени"}, 0}, target + QStringLiteral(": поправена — дадени"),
+         "repaired"},
+        {"an error of several lines stays on one", {target, {Verdict::Error, "unsuccessful metadata update\r\n"
+                                                                             "ALTER TABLE USERS failed\r\n"}, 7},
+         target + QStringLiteral(": грешка — unsuccessful metadata update; ALTER TABLE USERS failed"), "error"},
+        {"quotes and a backslash", {QStringLiteral("h:/a \"b\"\\c"), {Verdict::Error, "\"x\"\t"}, 1},
+         QStringLiteral("h:/a \"b\"\\c: грешка — \"x\""), "error"},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(fixup::textLine(r.finished), r.line);
+        const QString json = fixup::jsonLine(r.finished);
+        EXPECT_FALSE(json.contains(QLatin1Char('\n'))) << "one object, one line";
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(json.toUtf8(), &error);
+        ASSERT_EQ(error.error, QJsonParseError::NoError) << json.toStdString();
+        const QJsonObject object = document.object();
+        EXPECT_EQ(object.keys(), (QStringList{"message", "ms", "status", "target"}));
+        EXPECT_EQ(object.value(QStringLiteral("target")).toString(), r.finished.target);
+        EXPECT_EQ(object.value(QStringLiteral("status")).toString(), r.status);
+        EXPECT_EQ(object.value(QStringLiteral("message")).toString(), r.finished.result.message);
+        EXPECT_TRUE(object.value(QStringLiteral("ms")).isDouble());
+        EXPECT_EQ(object.value(QStringLiteral("ms")).toInteger(-1), r.finished.ms);
+    }
+}
+
+TEST(BatchReport, ExitCodeFollowsTheWorstVerdict)
+{
+    using Mode = fixup::BatchReport::Mode;
+    struct Row {
+        const char *name;
+        Mode mode;
+        std::vector<Verdict> verdicts;
+        bool interrupted;
+        int exitCode;
+    };
+    const Row rows[] = {
+        {"all up to date", Mode::Check, {Verdict::UpToDate, Verdict::UpToDate}, false, 0},
+        {"a check finds work", Mode::Check, {Verdict::UpToDate, Verdict::NeedsRepair}, false, 3},
+        {"an error beats work found", Mode::Check, {Verdict::NeedsRepair, Verdict::Error}, false, 1},
+        {"repaired and up to date", Mode::Repair, {Verdict::Repaired, Verdict::UpToDate}, false, 0},
+        {"a repair with an error", Mode::Repair, {Verdict::Repaired, Verdict::Error}, false, 1},
+        {"interrupted, all fine", Mode::Repair, {Verdict::Repaired}, true, 130},
+        {"interrupted beats an error", Mode::Check, {Verdict::Error}, true, 130},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        fixup::BatchReport report(r.mode, int(r.verdicts.size()) + 1, false);
+        for (Verdict verdict : r.verdicts)
+            report.add({QStringLiteral("t"), {verdict, {}}, 0});
+        EXPECT_EQ(report.exitCode(r.interrupted), r.exitCode);
+        EXPECT_EQ(report.done(), int(r.verdicts.size()));
+        EXPECT_TRUE(report.summary(61000).contains(QStringLiteral("1:01")));
+        EXPECT_TRUE(report.summary(0).contains(QStringLiteral("не бяха започнати"))) << "one was never started";
+    }
+}
+
+namespace {
+
+const QStringList threeColumns = {"USER_DOMAINNAME", "USER_DOMAINUSER", "USER_DOMAINSID"};
+const QStringList all = {"SELECT", "INSERT", "UPDATE", "DELETE", "REFERENCES"};
+
+} // namespace
+
+TEST(DatabaseCheck, VerdictAsTheFindingsSay)
+{
+    struct Row {
+        const char *name;
+        Findings findings;
+        Verdict verdict;
+        QStringList saying;     // parts of the message
+        QString repairedSaying; // a part of what a repair reports, empty: nothing at all
+    };
+    const Row rows[] = {
+        {"complete, marker, columns", {{}, {}, true, threeColumns}, Verdict::UpToDate, {}, {}},
+        {"complete, no marker, no column", {{}, {}, false, {}}, Verdict::UpToDate, {}, {}},
+        {"complete, marker, no column", {{}, {}, true, {}}, Verdict::UpToDate, {}, {}},
+        {"complete, marker, one column", {{}, {}, true, {"USER_DOMAINSID"}}, Verdict::UpToDate, {}, {}},
+        {"complete, no marker, columns", {{}, {}, false, threeColumns}, Verdict::NeedsRepair,
+         {"ще премахне колоните"}, "са премахнати"},
+        {"nothing granted, marker", {all, all, true, threeColumns}, Verdict::NeedsRepair,
+         {"на ADMNACCOUNT липсват всички", "на SYSCREAT липсват всички"}, "дадени отново"},
+        {"some lacking, no column", {{"DELETE"}, {}, false, {}}, Verdict::NeedsRepair,
+         {"на ADMNACCOUNT липсват DELETE"}, "ADMNACCOUNT липсваха DELETE"},
+        {"lacking and columns to drop", {{}, {"INSERT", "UPDATE"}, false, threeColumns}, Verdict::NeedsRepair,
+         {"на SYSCREAT липсват INSERT, UPDATE", "ще премахне колоните"}, "са премахнати"},
+        {"no marker, two columns", {{}, {}, false, {"USER_DOMAINNAME", "USER_DOMAINUSER"}}, Verdict::Error,
+         {"USER_DOMAINNAME, USER_DOMAINUSER", "би се провалила"}, {}},
+        {"no marker, one column, lacking too", {all, all, false, {"USER_DOMAINSID"}}, Verdict::Error,
+         {"само USER_DOMAINSID"}, {}},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        const TargetResult result = fixup::checkVerdict(r.findings);
+        EXPECT_EQ(result.verdict, r.verdict);
+        if (r.saying.isEmpty()) {
+            EXPECT_EQ(result.message, QString());
+        }
+        for (const QString &part : r.saying)
+            EXPECT_TRUE(result.message.contains(part)) << result.message.toStdString();
+        if (r.verdict == Verdict::NeedsRepair) {
+            EXPECT_TRUE(fixup::changesMade(r.findings).contains(r.repairedSaying))
+                << fixup::changesMade(r.findings).toStdString();
+        }
+    }
+}
+
+TEST(DatabaseCheck, APrivilegeCountsOnlyForTheTableWithGrantOption)
+{
+    using Row = fixup::PrivilegeRow;
+    const auto full = [](const QString &user) {
+        QList<Row> rows;
+        for (const char *letter : {"S", "I", "U", "D", "R"})
+            rows.append({user, QString::fromLatin1(letter), true, false});
+        return rows;
+    };
+    struct Case {
+        const char *name;
+        QList<Row> rows;
+        QStringList lacks;
+    };
+    QList<Row> noGrantOption = full("ADMNACCOUNT");
+    noGrantOption[2].grantOption = false;
+    QList<Row> columnOnly = full("ADMNACCOUNT");
+    columnOnly[3].column = true;
+    QList<Row> twice = full("ADMNACCOUNT");
+    twice.append({"ADMNACCOUNT", "U", false, false});
+    const Case cases[] = {
+        {"all five with grant option", full("ADMNACCOUNT"), {}},
+        {"the user's name in another case", full("admnaccount"), {}},
+        {"nothing", {}, all},
+        {"another user's", full("SYSCREAT"), all},
+        {"one without grant option", noGrantOption, {"UPDATE"}},
+        {"one only for a column", columnOnly, {"DELETE"}},
+        {"held twice, once with grant option", twice, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(fixup::lackingPrivileges(c.rows, QStringLiteral("ADMNACCOUNT")), c.lacks);
+    }
+}

@@ -1,0 +1,638 @@
+// --check and --repair through the real program, with no display of any kind, against
+// databases on the real server in every state the check tells apart.
+#include "QtPrinters.h"
+
+#include <DatabaseFolderCheck.h>
+#include <FirebirdServer.h>
+#include <TestDatabase.h>
+
+#include <fixup/BatchReport.h>
+#include <fixup/DeploymentSettings.h>
+#include <fixup/ProcessFrame.h>
+#include <fixup/Texts.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+namespace fixup {
+// Found by gtest through the enum's namespace.
+void PrintTo(Verdict verdict, std::ostream *out)
+{
+    *out << statusWord(verdict).toStdString();
+}
+} // namespace fixup
+
+using fixup::Verdict;
+using testsupport::FirebirdServer;
+using testsupport::Privilege;
+using testsupport::TestDatabase;
+using testsupport::TestDatabaseOptions;
+
+namespace {
+
+class Utf8CharacterTypes : public testing::Environment {
+public:
+    void SetUp() override { fixup::useUtf8CharacterTypes(); }
+};
+const testing::Environment *const utf8 = testing::AddGlobalTestEnvironment(new Utf8CharacterTypes);
+const testing::Environment *const folderCheck = testing::AddGlobalTestEnvironment(new testsupport::DatabaseFolderCheck);
+
+const QString marker = QStringLiteral("update 7: ALTER TABLE USERS ADD USER_DOMAINNAME VARCHAR(100)");
+const QStringList grantedRight = {
+    QStringLiteral("grant all on SELFUPDATES to admnaccount with grant option"),
+    QStringLiteral("grant all on SELFUPDATES to syscreat with grant option"),
+};
+const QString dropColumns =
+    QStringLiteral("ALTER TABLE USERS DROP USER_DOMAINNAME, DROP USER_DOMAINUSER, DROP USER_DOMAINSID");
+
+QList<Privilege> repairedGrants()
+{
+    QList<Privilege> all;
+    for (const char *user : {"ADMNACCOUNT", "SYSCREAT"})
+        for (const char *privilege : {"D", "I", "R", "S", "U"})
+            all.append({QString::fromLatin1(user), QString::fromLatin1(privilege), 1});
+    return all;
+}
+
+Verdict verdictOf(const QString &status)
+{
+    static const QHash<QString, Verdict> words = {{"up-to-date", Verdict::UpToDate},
+                                                  {"needs-repair", Verdict::NeedsRepair},
+                                                  {"repaired", Verdict::Repaired},
+                                                  {"error", Verdict::Error}};
+    return words.value(status, Verdict(-1));
+}
+
+struct Line {
+    Verdict verdict = Verdict(-1);
+    QString message;
+};
+
+struct Outcome {
+    int exitCode = -1;
+    QString out;
+    QString err;
+    QHash<QString, Line> lines; // by target
+    int lineCount = 0;
+};
+
+// Every line must parse, exactly four keys, each target once.
+void parseJsonLines(Outcome &outcome)
+{
+    for (const QString &text : outcome.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        ++outcome.lineCount;
+        QJsonParseError error;
+        const QJsonObject object = QJsonDocument::fromJson(text.toUtf8(), &error).object();
+        ASSERT_EQ(error.error, QJsonParseError::NoError) << text.toStdString();
+        EXPECT_EQ(object.keys(), (QStringList{"message", "ms", "status", "target"})) << text.toStdString();
+        EXPECT_TRUE(object.value(QStringLiteral("message")).isString());
+        EXPECT_TRUE(object.value(QStringLiteral("ms")).isDouble());
+        EXPECT_GE(object.value(QStringLiteral("ms")).toInteger(-1), 0);
+        const QString target = object.value(QStringLiteral("target")).toString();
+        EXPECT_FALSE(outcome.lines.contains(target)) << "twice: " << target.toStdString();
+        outcome.lines.insert(target, {verdictOf(object.value(QStringLiteral("status")).toString()),
+                                      object.value(QStringLiteral("message")).toString()});
+    }
+}
+
+// "target: verdict" or "target: verdict — reason", the verdict in Bulgarian.
+void parseTextLines(Outcome &outcome)
+{
+    const Verdict all[] = {Verdict::UpToDate, Verdict::NeedsRepair, Verdict::Repaired, Verdict::Error};
+    for (const QString &text : outcome.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        ++outcome.lineCount;
+        bool matched = false;
+        for (Verdict verdict : all) {
+            const QString word = QStringLiteral(": ") + fixup::verdictText(verdict);
+            const qsizetype at = text.lastIndexOf(word);
+            if (at < 0)
+                continue;
+            const QString rest = text.mid(at + word.size());
+            if (!rest.isEmpty() && !rest.startsWith(QStringLiteral(" — ")))
+                continue;
+            outcome.lines.insert(text.left(at), {verdict, rest.mid(3)});
+            matched = true;
+            break;
+        }
+        EXPECT_TRUE(matched) << text.toStdString();
+    }
+}
+
+class Program {
+public:
+    Program()
+    {
+        EXPECT_TRUE(m_config.isValid());
+        QDir(m_config.path()).mkpath(QStringLiteral("home/fixup"));
+        QDir(m_config.path()).mkpath(QStringLiteral("system"));
+        const QString right = FirebirdServer::instance().sysdbaPassword();
+        setPasswords(right, right);
+    }
+
+    void setPasswords(const QString &first, const QString &fallback)
+    {
+        QFile file(settingsFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        file.write(QStringLiteral("[Connection]\nFirstPassword=%1\nFallbackPassword=%2\n")
+                       .arg(fixup::settingsValueText(first), fixup::settingsValueText(fallback))
+                       .toUtf8());
+    }
+    void removeSettings() { QFile::remove(settingsFile()); }
+
+    // Started with no display at all: a window, or merely a QApplication, would end the
+    // program with an error instead of an answer.
+    void start(QProcess &program, const QStringList &arguments, const QString &folder = QString()) const
+    {
+        start(program, QStringLiteral(FIXUP_PROGRAM), arguments, folder);
+    }
+    void start(QProcess &program, const QString &file, const QStringList &arguments,
+               const QString &folder = QString()) const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            environment.remove(QString::fromLatin1(name));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_config.filePath(QStringLiteral("home")));
+        environment.insert(QStringLiteral("XDG_CONFIG_DIRS"), m_config.filePath(QStringLiteral("system")));
+        program.setProcessEnvironment(environment);
+        if (!folder.isEmpty())
+            program.setWorkingDirectory(folder);
+        program.start(file, arguments);
+    }
+
+    // The same under a terminal of its own (script(1) gives it one), standard output and
+    // error both on it, as a person at the keyboard sees them.
+    QString runOnTerminal(const QStringList &arguments) const
+    {
+        QStringList quoted{QStringLiteral(FIXUP_PROGRAM)};
+        for (const QString &argument : arguments)
+            quoted << QLatin1Char('\'') + argument + QLatin1Char('\'');
+        QProcess program;
+        start(program, QStringLiteral("script"), {"-qec", quoted.join(QLatin1Char(' ')), "/dev/null"});
+        EXPECT_TRUE(program.waitForFinished(120000));
+        return QString::fromUtf8(program.readAllStandardOutput());
+    }
+
+    Outcome run(const QStringList &arguments, const QString &folder = QString()) const
+    {
+        QProcess program;
+        start(program, arguments, folder);
+        return finish(program, arguments.contains(QStringLiteral("--json")));
+    }
+
+    static Outcome finish(QProcess &program, bool json, const QByteArray &readBefore = QByteArray())
+    {
+        Outcome outcome;
+        if (!program.waitForFinished(300000)) {
+            ADD_FAILURE() << "the program did not end";
+            program.kill();
+            program.waitForFinished();
+            return outcome;
+        }
+        outcome.exitCode = program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
+        outcome.out = QString::fromUtf8(readBefore + program.readAllStandardOutput());
+        outcome.err = QString::fromUtf8(program.readAllStandardError());
+        if (json)
+            parseJsonLines(outcome);
+        else
+            parseTextLines(outcome);
+        // Not a terminal: the summary alone, never a progress line redrawn in place.
+        EXPECT_FALSE(outcome.err.contains(QLatin1Char('\r'))) << outcome.err.toStdString();
+        return outcome;
+    }
+
+    QString settingsFile() const { return m_config.filePath(QStringLiteral("home/fixup/fixup.conf")); }
+
+private:
+    QTemporaryDir m_config;
+};
+
+// What the check must leave as it found: privileges, columns, formats (a DDL adds one), rows.
+QStringList snapshot(const TestDatabase &database)
+{
+    QStringList all;
+    const QString queries[] = {
+        QStringLiteral("select rdb$user, rdb$privilege, rdb$grant_option, rdb$field_name, rdb$grantor, "
+                       "rdb$relation_name from rdb$user_privileges order by 1, 2, 3, 4, 5, 6"),
+        QStringLiteral("select rdb$relation_name, rdb$field_name, rdb$field_position from rdb$relation_fields "
+                       "where rdb$system_flag = 0 order by 1, 2"),
+        QStringLiteral("select rdb$relation_id, rdb$format from rdb$formats order by 1, 2"),
+    };
+    for (const QString &query : queries)
+        all << database.rows(query) << QStringLiteral("--");
+    const QStringList tables = database.rows(QStringLiteral(
+        "select rdb$relation_name from rdb$relations where rdb$system_flag = 0 order by 1"));
+    // The layer reads no blob: its text comes cast.
+    for (const QString &table : tables)
+        all << table << database.rows(table == QLatin1String("SELFUPDATES")
+                                          ? QStringLiteral("select SU_ID, SU_NAME, cast(SU_BLOB as varchar(4000)) "
+                                                           "from SELFUPDATES order by 1")
+                                          : QStringLiteral("select * from %1 order by 1").arg(table));
+    return all;
+}
+
+enum class Named { ConnectionString, PathWithoutExtension, Missing, NothingListens };
+
+struct Row {
+    const char *name;
+    TestDatabaseOptions options;
+    Named named;
+    Verdict check;
+    QStringList checkSays;     // parts of the message
+    Verdict repair;
+    bool columnsDropped;       // by the repair
+};
+
+TestDatabaseOptions withRows(QStringList texts, QStringList extra = {}, bool sid = true)
+{
+    TestDatabaseOptions options;
+    options.selfUpdateTexts = std::move(texts);
+    options.extraSql = std::move(extra);
+    options.withDomainSid = sid;
+    return options;
+}
+
+TestDatabaseOptions named(const QString &fileName, TestDatabaseOptions options)
+{
+    options.fileName = fileName;
+    return options;
+}
+
+TestDatabaseOptions without(bool selfUpdates, bool users, QStringList extra = {})
+{
+    TestDatabaseOptions options;
+    options.withSelfUpdates = selfUpdates;
+    options.withUsers = users;
+    options.extraSql = std::move(extra);
+    return options;
+}
+
+const QString connectionFailed = fixup::texts::connectionFailed();
+
+// Twenty-two targets: each state the check tells apart, and the ways a target can be named.
+std::vector<Row> table()
+{
+    const QStringList oddGrants = {QStringLiteral("grant select on SELFUPDATES to admnaccount"),
+                                   QStringLiteral("grant delete on SELFUPDATES to syscreat with grant option")};
+    const QStringList withoutGrantOption = {QStringLiteral("grant all on SELFUPDATES to admnaccount"),
+                                            QStringLiteral("grant all on SELFUPDATES to syscreat")};
+    const QStringList columnOnly = {grantedRight[0],
+                                    QStringLiteral("grant select, insert, delete, references on SELFUPDATES to "
+                                                   "syscreat with grant option"),
+                                    QStringLiteral("grant update (SU_NAME) on SELFUPDATES to syscreat with grant option")};
+    const QStringList onlyAdmnaccount = {grantedRight[0]};
+    const QStringList rightAndDropped = grantedRight + QStringList{dropColumns};
+    const bool noSid = false;
+    return {
+        {"no marker, nothing granted", withRows({}), Named::ConnectionString, Verdict::NeedsRepair,
+         {"на ADMNACCOUNT липсват всички", "на SYSCREAT липсват всички", "ще премахне колоните"},
+         Verdict::Repaired, true},
+        {"no marker among other rows", withRows({"x", "SET USER_NAME = 1"}), Named::ConnectionString,
+         Verdict::NeedsRepair, {"ще премахне колоните"}, Verdict::Repaired, true},
+        {"marker, nothing granted", withRows({marker}), Named::ConnectionString, Verdict::NeedsRepair,
+         {"ще даде отново"}, Verdict::Repaired, false},
+        {"marker in lower case", withRows({"set user_domainname = ''"}), Named::ConnectionString,
+         Verdict::NeedsRepair, {"ще даде отново"}, Verdict::Repaired, false},
+        {"marker inside a longer text", withRows({"a", "x USER_DOMAINNAMES y"}), Named::ConnectionString,
+         Verdict::NeedsRepair, {"ще даде отново"}, Verdict::Repaired, false},
+        {"marker, odd grants", withRows({marker}, oddGrants), Named::ConnectionString, Verdict::NeedsRepair,
+         {"на ADMNACCOUNT липсват всички", "на SYSCREAT липсват SELECT, INSERT, UPDATE, REFERENCES"},
+         Verdict::Repaired, false},
+        {"marker, all without grant option", withRows({marker}, withoutGrantOption), Named::ConnectionString,
+         Verdict::NeedsRepair, {"на ADMNACCOUNT липсват всички"}, Verdict::Repaired, false},
+        {"marker, one privilege only for a column", withRows({marker}, columnOnly), Named::ConnectionString,
+         Verdict::NeedsRepair, {"на SYSCREAT липсват UPDATE"}, Verdict::Repaired, false},
+        {"marker, syscreat lacks all", withRows({marker}, onlyAdmnaccount), Named::ConnectionString,
+         Verdict::NeedsRepair, {"на SYSCREAT липсват всички"}, Verdict::Repaired, false},
+        {"privileges right, marker", withRows({marker}, grantedRight), Named::ConnectionString,
+         Verdict::UpToDate, {}, Verdict::UpToDate, false},
+        {"privileges right, no marker, columns there", withRows({}, grantedRight), Named::ConnectionString,
+         Verdict::NeedsRepair, {"ще премахне колоните"}, Verdict::Repaired, true},
+        {"privileges right, columns gone", withRows({}, rightAndDropped), Named::ConnectionString,
+         Verdict::UpToDate, {}, Verdict::UpToDate, false},
+        {"nothing granted, columns gone", withRows({}, {dropColumns}), Named::ConnectionString,
+         Verdict::NeedsRepair, {"ще даде отново"}, Verdict::Repaired, false},
+        {"no USERS table", without(true, false), Named::ConnectionString, Verdict::NeedsRepair,
+         {"ще даде отново"}, Verdict::Repaired, false},
+        {"one column missing, no marker", withRows({}, {}, noSid), Named::ConnectionString, Verdict::Error,
+         {"USER_DOMAINNAME, USER_DOMAINUSER", "би се провалила"}, Verdict::Error, false},
+        {"one column missing, no marker, privileges right", withRows({}, grantedRight, noSid),
+         Named::ConnectionString, Verdict::Error, {"би се провалила"}, Verdict::Error, false},
+        {"one column missing, marker", withRows({marker}, {}, noSid), Named::ConnectionString,
+         Verdict::NeedsRepair, {"ще даде отново"}, Verdict::Repaired, false},
+        {"one column missing, marker, privileges right", withRows({marker}, grantedRight, noSid),
+         Named::ConnectionString, Verdict::UpToDate, {}, Verdict::UpToDate, false},
+        {"no SELFUPDATES table", without(false, true), Named::ConnectionString, Verdict::Error,
+         {"SELFUPDATES"}, Verdict::Error, false},
+        {"Cyrillic and spaces, named by a path without .gdb",
+         named(QStringLiteral("клиент %1 база.gdb"), withRows({})), Named::PathWithoutExtension,
+         Verdict::NeedsRepair, {"ще премахне колоните"}, Verdict::Repaired, true},
+        {"a file that does not exist", withRows({}), Named::Missing, Verdict::Error, {connectionFailed},
+         Verdict::Error, false},
+        {"a port where nothing listens", withRows({}), Named::NothingListens, Verdict::Error, {connectionFailed},
+         Verdict::Error, false},
+    };
+}
+
+// One database per row, and the name the program is given for it.
+struct Fixture {
+    std::unique_ptr<TestDatabase> database;
+    QString target;       // as given on the command line
+    QString reported;     // as the program reports it
+    QStringList before;
+};
+
+std::vector<Fixture> makeFixtures(const std::vector<Row> &rows, const QString &set)
+{
+    const FirebirdServer &server = FirebirdServer::instance();
+    std::vector<Fixture> fixtures;
+    int i = 0;
+    for (const Row &row : rows) {
+        Fixture f;
+        TestDatabaseOptions options = row.options;
+        if (!options.fileName.isEmpty())
+            options.fileName = options.fileName.arg(set);
+        f.database = std::make_unique<TestDatabase>(options);
+        const QString path = f.database->path();
+        switch (row.named) {
+        case Named::ConnectionString:
+            f.target = f.reported = f.database->connectionString();
+            break;
+        case Named::PathWithoutExtension:
+            // A path becomes "127.0.0.1/3050:" and the path; a server elsewhere is named in full.
+            f.target = server.port() == 3050 ? path.chopped(4) : f.database->connectionString();
+            f.reported = f.database->connectionString();
+            break;
+        case Named::Missing:
+            f.target = f.reported = server.connectionString(
+                QDir(server.databaseDir()).filePath(QStringLiteral("missing-%1-%2.gdb").arg(set).arg(i)));
+            break;
+        case Named::NothingListens:
+            f.target = f.reported = QStringLiteral("127.0.0.1/1:") + path;
+            break;
+        }
+        f.before = snapshot(*f.database);
+        fixtures.push_back(std::move(f));
+        ++i;
+    }
+    return fixtures;
+}
+
+QStringList targetsOf(const std::vector<Fixture> &fixtures)
+{
+    QStringList targets;
+    for (const Fixture &f : fixtures)
+        targets << f.target;
+    return targets;
+}
+
+int expectedExitCode(const std::vector<Row> &rows, bool check)
+{
+    bool error = false, work = false;
+    for (const Row &r : rows) {
+        error = error || (check ? r.check : r.repair) == Verdict::Error;
+        work = work || (check && r.check == Verdict::NeedsRepair);
+    }
+    return error ? 1 : work ? 3 : 0;
+}
+
+} // namespace
+
+TEST(BatchProgram, ChecksRepairsAndChecksAgainAsTheTableSays)
+{
+    const std::vector<Row> rows = table();
+    ASSERT_GE(rows.size(), 20u);
+    Program program;
+    std::vector<Fixture> fixtures = makeFixtures(rows, QStringLiteral("a"));
+    QStringList targets = targetsOf(fixtures);
+    targets << fixtures[0].target << fixtures[0].target; // named thrice, run once
+
+    // The check: each verdict and message, and nothing changed.
+    const Outcome checked = program.run(QStringList{"--check", "--json"} + targets);
+    EXPECT_EQ(checked.exitCode, expectedExitCode(rows, true)) << checked.err.toStdString();
+    EXPECT_EQ(checked.lineCount, int(rows.size())) << checked.out.toStdString();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(rows[i].name);
+        const Line line = checked.lines.value(fixtures[i].reported);
+        EXPECT_EQ(line.verdict, rows[i].check);
+        for (const QString &part : rows[i].checkSays)
+            EXPECT_TRUE(line.message.contains(part)) << line.message.toStdString();
+        if (rows[i].check == Verdict::UpToDate) {
+            EXPECT_EQ(line.message, QString());
+        }
+        EXPECT_EQ(snapshot(*fixtures[i].database), fixtures[i].before) << "the check changed the database";
+    }
+
+    // The repair with four at once.
+    const Outcome repaired = program.run(QStringList{"--repair", "--json", "--jobs", "4"} + targets);
+    EXPECT_EQ(repaired.exitCode, expectedExitCode(rows, false)) << repaired.err.toStdString();
+    EXPECT_EQ(repaired.lineCount, int(rows.size()));
+    std::vector<QStringList> afterRepair;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(rows[i].name);
+        const Row &r = rows[i];
+        TestDatabase &database = *fixtures[i].database;
+        const Line line = repaired.lines.value(fixtures[i].reported);
+        EXPECT_EQ(line.verdict, r.repair);
+        if (r.repair == Verdict::Repaired) {
+            EXPECT_EQ(database.selfUpdatesGrants(), repairedGrants());
+            const QStringList columns = database.usersColumns();
+            EXPECT_EQ(columns.contains(QStringLiteral("USER_DOMAINUSER")), !r.columnsDropped &&
+                      fixtures[i].before.contains(QStringLiteral("USERS|USER_DOMAINUSER|3")));
+            if (r.check == Verdict::NeedsRepair) {
+                EXPECT_FALSE(line.message.isEmpty()) << "a repair says what it changed";
+            }
+        } else if (r.named == Named::ConnectionString) {
+            EXPECT_EQ(snapshot(database), fixtures[i].before) << "left untouched";
+        }
+        if (r.repair == Verdict::Error) {
+            for (const QString &part : r.checkSays)
+                EXPECT_TRUE(line.message.contains(part)) << line.message.toStdString();
+        }
+        afterRepair.push_back(snapshot(database));
+    }
+
+    // Checked again: all repaired ones are up to date now, in text lines.
+    const Outcome again = program.run(QStringList{"--check"} + targets);
+    EXPECT_EQ(again.lineCount, int(rows.size())) << again.out.toStdString();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(rows[i].name);
+        const Verdict expected = rows[i].repair == Verdict::Error ? Verdict::Error : Verdict::UpToDate;
+        EXPECT_EQ(again.lines.value(fixtures[i].reported).verdict, expected);
+    }
+
+    // A second repair changes nothing.
+    const Outcome second = program.run(QStringList{"--repair", "--json"} + targets);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(rows[i].name);
+        const Verdict expected = rows[i].repair == Verdict::Error ? Verdict::Error : Verdict::UpToDate;
+        EXPECT_EQ(second.lines.value(fixtures[i].reported).verdict, expected);
+        EXPECT_EQ(snapshot(*fixtures[i].database), afterRepair[i]);
+    }
+
+    // The same table repaired one at a time, in text lines, gives the same verdicts.
+    std::vector<Fixture> ones = makeFixtures(rows, QStringLiteral("b"));
+    const Outcome oneByOne = program.run(QStringList{"--repair", "--jobs", "1"} + targetsOf(ones));
+    EXPECT_EQ(oneByOne.exitCode, repaired.exitCode);
+    EXPECT_EQ(oneByOne.lineCount, int(rows.size()));
+    QStringList order;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(rows[i].name);
+        EXPECT_EQ(oneByOne.lines.value(ones[i].reported).verdict,
+                  repaired.lines.value(fixtures[i].reported).verdict);
+        order << ones[i].reported;
+    }
+    // One at a time: in the order given.
+    QStringList printed;
+    for (const QString &text : oneByOne.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        for (const QString &target : order) {
+            if (text.startsWith(target + QStringLiteral(": ")))
+                printed << target;
+        }
+    }
+    EXPECT_EQ(printed, order);
+}
+
+TEST(BatchProgram, TargetsFromAListAndStandardInput)
+{
+    Program program;
+    TestDatabase first(withRows({marker}, grantedRight));
+    TestDatabase second(withRows({}));
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QFile list(folder.filePath(QStringLiteral("customers.txt")));
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    list.write(QStringLiteral("# customers\n\n  %1  \n# %2\n%1\n").arg(first.connectionString(),
+                                                                       second.connectionString()).toUtf8());
+    list.close();
+
+    const Outcome fromFile = program.run({"--check", "--from", list.fileName(), second.connectionString()});
+    EXPECT_EQ(fromFile.exitCode, 3);
+    EXPECT_EQ(fromFile.lineCount, 2);
+    EXPECT_EQ(fromFile.lines.value(first.connectionString()).verdict, Verdict::UpToDate);
+    EXPECT_EQ(fromFile.lines.value(second.connectionString()).verdict, Verdict::NeedsRepair);
+
+    QProcess piped;
+    program.start(piped, {"--check", "--json", "--from", "-"});
+    piped.write(QStringLiteral("%1\n").arg(second.connectionString()).toUtf8());
+    piped.closeWriteChannel();
+    const Outcome fromInput = Program::finish(piped, true);
+    EXPECT_EQ(fromInput.exitCode, 3);
+    EXPECT_EQ(fromInput.lineCount, 1);
+    EXPECT_EQ(fromInput.lines.value(second.connectionString()).verdict, Verdict::NeedsRepair);
+
+    const Outcome unreadable = program.run({"--check", "--from", folder.filePath(QStringLiteral("none.txt"))});
+    EXPECT_EQ(unreadable.exitCode, 2);
+    EXPECT_EQ(unreadable.out, QString());
+    EXPECT_TRUE(unreadable.err.contains(QStringLiteral("none.txt")));
+    const Outcome onlyComments = program.run({"--repair", "--from", "/dev/null"});
+    EXPECT_EQ(onlyComments.exitCode, 2);
+    EXPECT_TRUE(onlyComments.err.contains(fixup::texts::noTargets()));
+}
+
+TEST(BatchProgram, OnATerminalAProgressLineThatTheSummaryReplaces)
+{
+    Program program;
+    TestDatabase database(withRows({}));
+    const QString screen = program.runOnTerminal({"--check", "--jobs", "1", database.connectionString()});
+    // Drawn before the first target ends and after it, each time over the line before.
+    EXPECT_TRUE(screen.contains(QStringLiteral("\r\033[K0 от 1 готови, грешки: 0, 0:0"))) << screen.toStdString();
+    EXPECT_TRUE(screen.contains(QStringLiteral("\r\033[K1 от 1 готови, грешки: 0, 0:0"))) << screen.toStdString();
+    EXPECT_TRUE(screen.contains(database.connectionString() + QStringLiteral(": нуждае се от поправка")));
+    // The summary takes the progress line's place and ends the screen.
+    const QRegularExpression summaryLast(
+        QStringLiteral("\r\033\\[KБази: 1 \\(за поправка: 1, актуални: 0, с грешка: 0\\) за 0:\\d\\d\\.\r?\n$"));
+    EXPECT_TRUE(summaryLast.isValid());
+    EXPECT_TRUE(screen.contains(summaryLast))
+        << screen.toStdString();
+}
+
+TEST(BatchProgram, PasswordsComeFromTheSettingsFileOnly)
+{
+    struct Row {
+        const char *name;
+        bool firstRight;
+        bool fallbackRight;
+        Verdict verdict;
+        QString message;
+    };
+    const Row rows[] = {
+        {"first right", true, false, Verdict::UpToDate, {}},
+        {"fallback right", false, true, Verdict::UpToDate, {}},
+        {"both wrong", false, false, Verdict::Error, connectionFailed},
+    };
+    Program program;
+    TestDatabase database(withRows({marker}, grantedRight));
+    const QString right = FirebirdServer::instance().sysdbaPassword();
+    const QString wrong = QStringLiteral("not-it!");
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        program.setPasswords(r.firstRight ? right : wrong, r.fallbackRight ? right : wrong);
+        for (const char *mode : {"--check", "--repair"}) {
+            SCOPED_TRACE(mode);
+            const Outcome outcome = program.run({mode, "--json", database.connectionString()});
+            EXPECT_EQ(outcome.exitCode, r.verdict == Verdict::Error ? 1 : 0);
+            EXPECT_EQ(outcome.lines.value(database.connectionString()).verdict, r.verdict);
+            EXPECT_EQ(outcome.lines.value(database.connectionString()).message, r.message);
+            EXPECT_FALSE(outcome.out.contains(right) || outcome.err.contains(right)) << "a password shown";
+        }
+    }
+
+    program.removeSettings();
+    const Outcome missing = program.run({"--repair", database.connectionString()});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_EQ(missing.out, QString()) << "no target starts without the settings";
+    EXPECT_TRUE(missing.err.contains(QStringLiteral("fixup --set-passwords"))) << missing.err.toStdString();
+}
+
+// Ctrl+C while many repairs run: what started ends by the script's own rules and has its
+// line; what did not start is untouched.
+TEST(BatchProgram, InterruptedRepairLeavesEachDatabaseRepairedOrUntouched)
+{
+    Program program;
+    std::vector<std::unique_ptr<TestDatabase>> databases;
+    std::vector<QStringList> before;
+    QStringList targets;
+    for (int i = 0; i < 24; ++i) {
+        databases.push_back(std::make_unique<TestDatabase>(withRows({})));
+        before.push_back(snapshot(*databases.back()));
+        targets << databases.back()->connectionString();
+    }
+
+    QProcess running;
+    program.start(running, QStringList{"--repair", "--json", "--jobs", "2"} + targets);
+    ASSERT_TRUE(running.waitForStarted());
+    QByteArray firstLines;
+    while (!firstLines.contains('\n') && running.waitForReadyRead(120000))
+        firstLines += running.readAllStandardOutput();
+    ASSERT_TRUE(firstLines.contains('\n')) << "no target finished";
+    ASSERT_EQ(::kill(pid_t(running.processId()), SIGINT), 0);
+    const Outcome outcome = Program::finish(running, true, firstLines);
+
+    EXPECT_EQ(outcome.exitCode, fixup::BatchReport::InterruptedExitCode) << outcome.err.toStdString();
+    EXPECT_LT(outcome.lineCount, 24) << "the interruption started no new target";
+    EXPECT_TRUE(outcome.err.contains(QStringLiteral("не бяха започнати"))) << outcome.err.toStdString();
+    for (size_t i = 0; i < databases.size(); ++i) {
+        SCOPED_TRACE(i);
+        if (outcome.lines.contains(targets[i])) {
+            EXPECT_EQ(outcome.lines.value(targets[i]).verdict, Verdict::Repaired)
+                << outcome.lines.value(targets[i]).message.toStdString();
+            EXPECT_EQ(databases[i]->selfUpdatesGrants(), repairedGrants());
+            EXPECT_EQ(databases[i]->usersColumns(), (QStringList{"USER_ID", "USER_NAME"}));
+        } else {
+            EXPECT_EQ(snapshot(*databases[i]), before[i]) << "changed without a line";
+        }
+    }
+}

@@ -1,0 +1,181 @@
+// The check and the headless repair of one database, in this process, with the client calls
+// recorded: a read-only check, the run's own statements and commit points, its error texts.
+#include "QtPrinters.h"
+
+#include <ClientCallRecorder.h>
+#include <DatabaseFolderCheck.h>
+#include <FirebirdServer.h>
+#include <TestDatabase.h>
+
+#include <fixup/DatabaseCheck.h>
+#include <fixup/ProcessFrame.h>
+#include <fixup/Repair.h>
+#include <fixup/Texts.h>
+
+#include <ibclient/Transaction.h>
+
+#include <gtest/gtest.h>
+
+using fixup::Verdict;
+using testsupport::ClientCallRecorder;
+using testsupport::FirebirdServer;
+using testsupport::Privilege;
+using testsupport::TestDatabase;
+using testsupport::TestDatabaseOptions;
+
+namespace {
+
+class Utf8CharacterTypes : public testing::Environment {
+public:
+    void SetUp() override { fixup::useUtf8CharacterTypes(); }
+};
+const testing::Environment *const utf8 = testing::AddGlobalTestEnvironment(new Utf8CharacterTypes);
+const testing::Environment *const folderCheck = testing::AddGlobalTestEnvironment(new testsupport::DatabaseFolderCheck);
+
+fixup::Passwords passwords()
+{
+    return {FirebirdServer::instance().sysdbaPassword(), FirebirdServer::instance().sysdbaPassword()};
+}
+
+QStringList script(bool withDrop)
+{
+    namespace s = fixup::script;
+    QStringList all;
+    for (const char16_t *sql : {s::RevokeAdmnaccount, s::RevokeSyscreat, s::GrantAdmnaccount, s::GrantSyscreat,
+                                s::CountMarker})
+        all << QString::fromUtf16(sql);
+    // The server receives a parameter as "?".
+    all.last().replace(QLatin1Char(':') + QString::fromUtf16(s::MarkerParam), QStringLiteral("?"));
+    if (withDrop)
+        all << QString::fromUtf16(s::DropDomainColumns);
+    return all;
+}
+
+QList<Privilege> repairedGrants()
+{
+    QList<Privilege> all;
+    for (const char *user : {"ADMNACCOUNT", "SYSCREAT"})
+        for (const char *privilege : {"D", "I", "R", "S", "U"})
+            all.append({QString::fromLatin1(user), QString::fromLatin1(privilege), 1});
+    return all;
+}
+
+const QStringList allColumns = {"USER_ID", "USER_NAME", "USER_DOMAINNAME", "USER_DOMAINUSER", "USER_DOMAINSID"};
+
+TestDatabaseOptions options(QStringList extraSql = {}, bool users = true)
+{
+    TestDatabaseOptions o;
+    o.extraSql = std::move(extraSql);
+    o.withUsers = users;
+    return o;
+}
+
+void expectNothingLeft(const ClientCallRecorder &recorder)
+{
+    EXPECT_EQ(recorder.liveStatements(), 0);
+    EXPECT_EQ(recorder.liveTransactions(), 0);
+    EXPECT_EQ(recorder.liveAttachments(), 0);
+}
+
+} // namespace
+
+TEST(TargetWork, TheCheckReadsInOneReadOnlyTransactionAndWritesNothing)
+{
+    TestDatabase database;
+    ClientCallRecorder recorder;
+    const fixup::TargetResult result = fixup::checkDatabase(database.connectionString(), passwords());
+    EXPECT_EQ(result.verdict, Verdict::NeedsRepair);
+    EXPECT_EQ(recorder.count(QStringLiteral("isc_start_multiple")), 1);
+    EXPECT_EQ(recorder.lastTransactionBlock(), ibclient::Transaction::readOnlyParameterBlock());
+    EXPECT_EQ(recorder.count(QStringLiteral("isc_commit_retaining")), 0);
+    EXPECT_EQ(recorder.count(QStringLiteral("isc_dsql_execute_immediate")), 0);
+    for (const QString &sql : recorder.preparedSql())
+        EXPECT_TRUE(sql.startsWith(QLatin1String("select "))) << sql.toStdString();
+    expectNothingLeft(recorder);
+}
+
+TEST(TargetWork, TheRepairSendsTheRunsOwnScriptAfterTheCheck)
+{
+    struct Row {
+        const char *name;
+        TestDatabaseOptions options;
+        bool withDrop;
+        QStringList columnsAfter;
+    };
+    const Row rows[] = {
+        {"all three columns, no marker", options(), true, {"USER_ID", "USER_NAME"}},
+        {"no column left: the drop is left out",
+         options({"ALTER TABLE USERS DROP USER_DOMAINNAME, DROP USER_DOMAINUSER, DROP USER_DOMAINSID"}), false,
+         {"USER_ID", "USER_NAME"}},
+        {"no USERS table", options({}, false), false, {}},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        TestDatabase database(r.options);
+        ClientCallRecorder checkOnly;
+        ASSERT_EQ(fixup::checkDatabase(database.connectionString(), passwords()).verdict, Verdict::NeedsRepair);
+        const QStringList checkSql = checkOnly.preparedSql();
+
+        ClientCallRecorder recorder;
+        const fixup::TargetResult result = fixup::repairDatabase(database.connectionString(), passwords());
+        EXPECT_EQ(result.verdict, Verdict::Repaired) << result.message.toStdString();
+        EXPECT_EQ(recorder.preparedSql(), checkSql + script(r.withDrop));
+        EXPECT_EQ(recorder.count(QStringLiteral("isc_start_multiple")), 2) << "the check's, then the script's";
+        EXPECT_EQ(recorder.count(QStringLiteral("isc_commit_retaining")), 2);
+        EXPECT_EQ(recorder.count(QStringLiteral("isc_rollback_transaction")), 0);
+        EXPECT_EQ(recorder.lastTransactionBlock(), QByteArray()) << "the script's as the run starts it";
+        EXPECT_EQ(database.selfUpdatesGrants(), repairedGrants());
+        EXPECT_EQ(database.usersColumns(), r.columnsAfter);
+        expectNothingLeft(recorder);
+    }
+}
+
+// A failure inside the script keeps what its commit points made permanent and reports the
+// error's own text, as the dialog run does.
+TEST(TargetWork, AFailingStatementEndsAtTheLastCommitPointWithItsOwnText)
+{
+    struct Row {
+        const char *name;
+        int statement;              // which of S1..S6 fails to execute
+        QList<Privilege> grants;    // afterwards
+        QStringList columns;
+    };
+    const Row rows[] = {
+        {"the first revoke: the odd grant stays", 1, {{"ADMNACCOUNT", "S", 0}}, allColumns},
+        {"the second grant: the revokes stay", 4, {}, allColumns},
+        {"the drop: the grants stay", 6, repairedGrants(), allColumns},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        // Odd grants, so that the revokes show in what stays.
+        TestDatabase database(options({QStringLiteral("grant select on SELFUPDATES to admnaccount")}));
+        ClientCallRecorder checkOnly;
+        ASSERT_EQ(fixup::checkDatabase(database.connectionString(), passwords()).verdict, Verdict::NeedsRepair);
+        const int checkExecutes = checkOnly.count(QStringLiteral("isc_dsql_execute"));
+
+        ClientCallRecorder recorder;
+        recorder.failCall(QStringLiteral("isc_dsql_execute"), checkExecutes + r.statement);
+        const fixup::TargetResult result = fixup::repairDatabase(database.connectionString(), passwords());
+        EXPECT_EQ(result.verdict, Verdict::Error);
+        EXPECT_EQ(result.message, ClientCallRecorder::injectedMessage(QStringLiteral("isc_dsql_execute")));
+        EXPECT_EQ(recorder.count(QStringLiteral("isc_rollback_transaction")), 1);
+        EXPECT_EQ(database.selfUpdatesGrants(), r.grants);
+        EXPECT_EQ(database.usersColumns(), r.columns);
+        expectNothingLeft(recorder);
+    }
+}
+
+TEST(TargetWork, NoAttachmentGivesTheRunsOneMessageAfterBothPasswords)
+{
+    TestDatabase database;
+    const QString missing = FirebirdServer::instance().connectionString(database.path() + QStringLiteral(".none"));
+    for (const auto &work : {&fixup::checkDatabase, &fixup::repairDatabase}) {
+        ClientCallRecorder recorder;
+        const fixup::TargetResult result = work(missing, passwords());
+        EXPECT_EQ(result.verdict, Verdict::Error);
+        EXPECT_EQ(result.message, fixup::texts::connectionFailed());
+        EXPECT_EQ(recorder.count(QStringLiteral("isc_attach_database")), 2);
+        EXPECT_EQ(recorder.count(QStringLiteral("isc_dsql_prepare")), 0);
+        expectNothingLeft(recorder);
+    }
+}
