@@ -8,6 +8,8 @@
 #include <ibclient/Query.h>
 #include <ibclient/Transaction.h>
 
+#include <optional>
+
 namespace fixup {
 
 namespace {
@@ -68,13 +70,19 @@ Findings readFindings(ibclient::Query &query)
     return findings;
 }
 
-// The run's own two attempts; false when neither attached.
-bool attach(ibclient::Database &database, const QString &connectionString, const Passwords &passwords)
+// The run's own two attempts. Unlike the dialog, a list of many databases needs to know why
+// one failed (a missing file is not a wrong password), so the last attempt's reason is kept;
+// nothing when it attached.
+std::optional<TargetResult> attach(ibclient::Database &database, const QString &connectionString,
+                                   const Passwords &passwords)
 {
     attempt(database, connectionString, passwords.first);
-    if (!database.Connected())
-        attempt(database, connectionString, passwords.fallback);
-    return database.Connected();
+    if (database.Connected())
+        return std::nullopt;
+    const QString reason = attempt(database, connectionString, passwords.fallback);
+    if (database.Connected())
+        return std::nullopt;
+    return TargetResult{Verdict::Error, texts::connectionFailedBecause(reason)};
 }
 
 // A read-only snapshot: the three reads agree with each other and can change nothing.
@@ -96,8 +104,8 @@ Findings look(ibclient::Database &database)
 TargetResult checkDatabase(const QString &connectionString, const Passwords &passwords)
 {
     ibclient::Database database;
-    if (!attach(database, connectionString, passwords))
-        return {Verdict::Error, texts::connectionFailed()};
+    if (const std::optional<TargetResult> failed = attach(database, connectionString, passwords))
+        return *failed;
     try {
         return checkVerdict(look(database));
     } catch (const ibclient::Exception &e) {
@@ -108,8 +116,8 @@ TargetResult checkDatabase(const QString &connectionString, const Passwords &pas
 TargetResult repairDatabase(const QString &connectionString, const Passwords &passwords)
 {
     ibclient::Database database;
-    if (!attach(database, connectionString, passwords))
-        return {Verdict::Error, texts::connectionFailed()};
+    if (const std::optional<TargetResult> failed = attach(database, connectionString, passwords))
+        return *failed;
     Findings findings;
     try {
         findings = look(database);

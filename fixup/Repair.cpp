@@ -5,6 +5,7 @@
 #include "fixup/Texts.h"
 
 #include <ibclient/Database.h>
+#include <ibclient/Exception.h>
 #include <ibclient/Query.h>
 #include <ibclient/Transaction.h>
 
@@ -18,9 +19,7 @@ using ibclient::Transaction;
 
 } // namespace
 
-// Every error of the attachment itself is dropped: the user only learns that
-// neither password worked.
-void attempt(Database &database, const QString &connectionString, const QString &password)
+QString attempt(Database &database, const QString &connectionString, const QString &password)
 {
     database.setConnected(false);
     database.setLoginPrompt(false);
@@ -31,8 +30,11 @@ void attempt(Database &database, const QString &connectionString, const QString 
     database.Params() << QStringLiteral("lc_ctype=WIN1251");
     try {
         database.setConnected(true);
+    } catch (const ibclient::Exception &error) {
+        return error.message();
     } catch (...) {
     }
+    return QString();
 }
 
 static void exec(Query &query, const char16_t *sql)

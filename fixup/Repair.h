@@ -26,9 +26,11 @@ inline const char16_t MarkerParam[] = u"su_blob";
 inline const char16_t Marker[] = u"USER_DOMAINNAME";
 } // namespace script
 
-// One attempt to attach as the run makes it: sysdba, the password, WIN1251. Every error of
-// the attempt is dropped; Connected() tells the outcome.
-void attempt(ibclient::Database &database, const QString &connectionString, const QString &password);
+// One attempt to attach as the run makes it: sysdba, the password, WIN1251. No error of the
+// attempt escapes; Connected() tells the outcome, and the text returned says why it failed
+// (empty when it attached). The dialog run drops that text: its user only learns that neither
+// password worked.
+QString attempt(ibclient::Database &database, const QString &connectionString, const QString &password);
 
 // The script in the running run's transaction: revokes, first commit point, grants, second
 // commit point, the marker count, and the column drop when the count is 0 and dropAllowed;

@@ -15,6 +15,11 @@ inline QString queryCaption() { return QStringLiteral("Път до базата 
 inline QString queryPrompt() { return QStringLiteral("Въведете коректния стринг за връзка?"); }
 
 inline QString connectionFailed() { return QStringLiteral("Грешка при взръка с база данни!!!"); }
+// The same, with what the client said of the last attempt, for the runs without a dialog.
+inline QString connectionFailedBecause(const QString &reason)
+{
+    return reason.isEmpty() ? connectionFailed() : connectionFailed() + QStringLiteral(" Причина: ") + reason;
+}
 
 inline QString settingsMissing(const QStringList &files)
 {

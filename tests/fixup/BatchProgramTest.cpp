@@ -339,9 +339,11 @@ std::vector<Row> table()
         {"Cyrillic and spaces, named by a path without .gdb",
          named(QStringLiteral("клиент %1 база.gdb"), withRows({})), Named::PathWithoutExtension,
          Verdict::NeedsRepair, {"ще премахне колоните"}, Verdict::Repaired, true},
-        {"a file that does not exist", withRows({}), Named::Missing, Verdict::Error, {connectionFailed},
+        {"a file that does not exist", withRows({}), Named::Missing, Verdict::Error,
+         {connectionFailed, "Причина: I/O error", "No such file or directory"},
          Verdict::Error, false},
-        {"a port where nothing listens", withRows({}), Named::NothingListens, Verdict::Error, {connectionFailed},
+        {"a port where nothing listens", withRows({}), Named::NothingListens, Verdict::Error,
+         {connectionFailed, "Причина: Unable to complete network request"},
          Verdict::Error, false},
     };
 }
@@ -585,7 +587,12 @@ TEST(BatchProgram, PasswordsComeFromTheSettingsFileOnly)
             const Outcome outcome = program.run({mode, "--json", database.connectionString()});
             EXPECT_EQ(outcome.exitCode, r.verdict == Verdict::Error ? 1 : 0);
             EXPECT_EQ(outcome.lines.value(database.connectionString()).verdict, r.verdict);
-            EXPECT_EQ(outcome.lines.value(database.connectionString()).message, r.message);
+            const QString message = outcome.lines.value(database.connectionString()).message;
+            if (r.message.isEmpty())
+                EXPECT_EQ(message, QString());
+            else
+                EXPECT_TRUE(message.startsWith(r.message) && message.contains(QStringLiteral("password are not defined")))
+                    << message.toStdString();
             EXPECT_FALSE(outcome.out.contains(right) || outcome.err.contains(right)) << "a password shown";
         }
     }

@@ -258,8 +258,9 @@ public:
     {
         const QByteArray native = QFile::encodeName(path);
         EXPECT_EQ(::chmod(native.constData(), mode), 0);
-        if (owner != ::geteuid() || group != ::getegid())
+        if (owner != ::geteuid() || group != ::getegid()) {
             EXPECT_EQ(::lchown(native.constData(), owner, group), 0);
+        }
     }
     QString path(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
 

@@ -165,7 +165,7 @@ TEST(TargetWork, AFailingStatementEndsAtTheLastCommitPointWithItsOwnText)
     }
 }
 
-TEST(TargetWork, NoAttachmentGivesTheRunsOneMessageAfterBothPasswords)
+TEST(TargetWork, NoAttachmentGivesTheRunsMessageWithTheReasonAfterBothPasswords)
 {
     TestDatabase database;
     const QString missing = FirebirdServer::instance().connectionString(database.path() + QStringLiteral(".none"));
@@ -173,7 +173,9 @@ TEST(TargetWork, NoAttachmentGivesTheRunsOneMessageAfterBothPasswords)
         ClientCallRecorder recorder;
         const fixup::TargetResult result = work(missing, passwords());
         EXPECT_EQ(result.verdict, Verdict::Error);
-        EXPECT_EQ(result.message, fixup::texts::connectionFailed());
+        EXPECT_TRUE(result.message.startsWith(fixup::texts::connectionFailed() + QStringLiteral(" Причина: ")) &&
+                    result.message.contains(QStringLiteral("No such file or directory")))
+            << result.message.toStdString();
         EXPECT_EQ(recorder.count(QStringLiteral("isc_attach_database")), 2);
         EXPECT_EQ(recorder.count(QStringLiteral("isc_dsql_prepare")), 0);
         expectNothingLeft(recorder);
