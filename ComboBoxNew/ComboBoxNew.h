@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QPointer>
-#include <QString>
+#include "ComboBoxNew/CheckListCommands.h"
 
-#include <array>
+#include <QPointer>
 
 class QMenu;
 
@@ -27,9 +26,6 @@ extern QPointer<QMenu> CheckListPopup;
 
 // A check mark of DropCheckListBox changed since the last mouse release on that list.
 extern bool CheckClicked;
-
-// Captions of the popup commands, in command order (the command number is the position + 1).
-extern const std::array<QString, 5> CheckListCaptions;
 
 // Builds both host forms with their lists and the popup menu; they stay hidden.
 void CreateDropDownForms();

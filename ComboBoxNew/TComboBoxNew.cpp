@@ -1,8 +1,8 @@
 #include "ComboBoxNew/TComboBoxNew.h"
 
+#include "ComboBoxNew/CheckListCommands.h"
 #include "ComboBoxNew/ComboBoxNew.h"
 #include "ComboBoxNew/DropDownSession_p.h"
-#include "ComboBoxNew/ItemNumbers_p.h"
 #include "ComboBoxNew/THintListBox.h"
 #include "ComboBoxNew/THookedForm.h"
 #include "ComboBoxNew/TListBoxFilterEngine.h"
@@ -311,27 +311,15 @@ TListBoxFilterEngine *TComboBoxNew::checkListEngine() const
 void TComboBoxNew::ShowOnlyChecked()
 {
     TListBoxFilterEngine *engine = checkListEngine();
-    if (!m_multiChoice || !m_droppedDown || !engine)
-        return;
-    // ShowOnly consumes its argument; CheckedItems must survive.
-    QList<ItemObject> copy = m_checkedItems;
-    engine->ShowOnly(copy);
+    if (m_multiChoice && m_droppedDown && engine)
+        showOnlyMarked(*engine, m_checkedItems);
 }
 
 void TComboBoxNew::ShowOnlyUnchecked()
 {
     TListBoxFilterEngine *engine = checkListEngine();
-    if (!m_multiChoice || !m_droppedDown || !engine)
-        return;
-    const qsizetype count = m_items.size();
-    // One pass over CheckedItems instead of a scan per item number.
-    const std::vector<bool> checked = presentNumbers(m_checkedItems, count);
-    QList<ItemObject> unchecked;
-    unchecked.reserve(count);
-    for (qsizetype n = 0; n < count; ++n)
-        if (!checked[size_t(n)])
-            unchecked.append(ItemObject(n));
-    engine->ShowOnly(unchecked);
+    if (m_multiChoice && m_droppedDown && engine)
+        showOnlyUnmarked(*engine, m_checkedItems, m_items.size());
 }
 
 // ---- the control: button, keys, mouse, window life ----------------------------------------------
