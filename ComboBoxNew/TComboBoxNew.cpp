@@ -1,7 +1,7 @@
 #include "ComboBoxNew/TComboBoxNew.h"
 
 #include "ComboBoxNew/CheckListCommands.h"
-#include "ComboBoxNew/ComboBoxNew.h"
+#include "ComboBoxNew/DropDownForms.h"
 #include "ComboBoxNew/DropDownSession_p.h"
 #include "ComboBoxNew/THintListBox.h"
 #include "ComboBoxNew/THookedForm.h"

@@ -1,7 +1,7 @@
 #include "ComboBoxNew/TGlobalWindow.h"
 
 #include "ComboBoxNew/CheckListCommands.h"
-#include "ComboBoxNew/ComboBoxNew.h"
+#include "ComboBoxNew/DropDownForms.h"
 #include "ComboBoxNew/TComboBoxNew.h"
 #include "ComboBoxNew/THintListBox.h"
 
