@@ -30,12 +30,12 @@ public:
     // The combo's text before the edit showed the typed text.
     const QString &valueBefore() const { return m_valueBefore; }
 
-    // From the form's showing on: a press elsewhere, or the combo's window moving, resizing,
-    // hiding or minimizing, closes the list.
+    // Until stopWatching: a press elsewhere, or the combo's window moving, resizing, hiding or
+    // minimizing, closes the list.
     void watchOutside();
     void stopWatching();
-    // Gives the edit back: the value and its modified flag, unless keepTypedText leaves the
-    // typed text in it.
+    // Gives the edit back its placeholder and modified flag, and its value unless keepTypedText
+    // leaves the typed text in it.
     void restoreEdit(bool keepTypedText);
 
     // After the form is shown: the combo is expanded, and its current row, or else the list, is
