@@ -10,6 +10,24 @@
 
 namespace ComboBoxNew {
 
+QRect dropDownGeometry(const QRect &comboRect, const QSize &wanted, const QRect &available)
+{
+    const int width = qMin(wanted.width(), available.width());
+    const int roomBelow = qMax(0, available.bottom() - comboRect.bottom());
+    const int roomAbove = qMax(0, comboRect.top() - available.top());
+    int height = wanted.height();
+    int top;
+    if (height <= roomBelow || roomBelow >= roomAbove) {
+        height = qMin(height, roomBelow);
+        top = comboRect.bottom() + 1;
+    } else {
+        height = qMin(height, roomAbove);
+        top = comboRect.top() - height;
+    }
+    const int left = qBound(available.left(), comboRect.left(), available.right() + 1 - width);
+    return QRect(left, top, width, height);
+}
+
 DropDownSession::DropDownSession(TComboBoxNew *combo, TListBox *list, QWidget *form,
                                  const QRect &available, const QString &typedText)
     : m_combo(combo), m_list(list), m_form(form), m_valueBefore(combo->text()),

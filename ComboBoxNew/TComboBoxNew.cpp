@@ -57,24 +57,6 @@ QStyleOptionComboBox comboOption(const TComboBoxNew *combo)
 
 } // namespace
 
-QRect dropDownGeometry(const QRect &comboRect, const QSize &wanted, const QRect &available)
-{
-    const int width = qMin(wanted.width(), available.width());
-    const int roomBelow = qMax(0, available.bottom() - comboRect.bottom());
-    const int roomAbove = qMax(0, comboRect.top() - available.top());
-    int height = wanted.height();
-    int top;
-    if (height <= roomBelow || roomBelow >= roomAbove) {
-        height = qMin(height, roomBelow);
-        top = comboRect.bottom() + 1;
-    } else {
-        height = qMin(height, roomAbove);
-        top = comboRect.top() - height;
-    }
-    const int left = qBound(available.left(), comboRect.left(), available.right() + 1 - width);
-    return QRect(left, top, width, height);
-}
-
 TComboBoxNew::TComboBoxNew(QWidget *parent) : QLineEdit(parent)
 {
     updateButtonMargin();
