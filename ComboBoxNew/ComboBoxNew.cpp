@@ -20,14 +20,6 @@ QPointer<THintCheckListBox> DropCheckListBox;
 QPointer<QMenu> CheckListPopup;
 bool CheckClicked = false;
 
-const std::array<QString, 5> CheckListCaptions = {
-    QStringLiteral("Маркирай всички"),
-    QStringLiteral("Отмаркирай всички"),
-    QStringLiteral("Обърни маркери"),
-    QStringLiteral("Покажи само маркирани"),
-    QStringLiteral("Покажи само немаркирани"),
-};
-
 namespace {
 
 THookedForm *makeHostForm()

@@ -5,15 +5,39 @@
 #include "ComboBoxNew/TListBox.h"
 
 #include <QAccessible>
+#include <QApplication>
+#include <QEvent>
 
 namespace ComboBoxNew {
 
+QRect dropDownGeometry(const QRect &comboRect, const QSize &wanted, const QRect &available)
+{
+    const int width = qMin(wanted.width(), available.width());
+    const int roomBelow = qMax(0, available.bottom() - comboRect.bottom());
+    const int roomAbove = qMax(0, comboRect.top() - available.top());
+    int height = wanted.height();
+    int top;
+    if (height <= roomBelow || roomBelow >= roomAbove) {
+        height = qMin(height, roomBelow);
+        top = comboRect.bottom() + 1;
+    } else {
+        height = qMin(height, roomAbove);
+        top = comboRect.top() - height;
+    }
+    const int left = qBound(available.left(), comboRect.left(), available.right() + 1 - width);
+    return QRect(left, top, width, height);
+}
+
 DropDownSession::DropDownSession(TComboBoxNew *combo, TListBox *list, QWidget *form,
-                                 const QRect &available)
-    : m_combo(combo), m_list(list), m_form(form),
+                                 const QRect &available, const QString &typedText)
+    : m_combo(combo), m_list(list), m_form(form), m_valueBefore(combo->text()),
+      m_valueWasModified(combo->isModified()), m_placeholderBefore(combo->placeholderText()),
       m_comboRect(combo->mapToGlobal(QPoint(0, 0)), combo->size()), m_available(available),
       m_rowHeight(list->ItemHeight())
 {
+    combo->setPlaceholderText(m_valueBefore);
+    combo->setText(typedText);
+
     const int rows = qBound(1, list->Items().Count(), combo->DropDownCount());
     const QSize wanted(combo->width(), rows * m_rowHeight + 2 * list->frameWidth());
     const QRect placed = dropDownGeometry(m_comboRect, wanted, m_available);
@@ -34,7 +58,90 @@ DropDownSession::DropDownSession(TComboBoxNew *combo, TListBox *list, QWidget *f
         connect(listModel, &ListModel::userChecked, this, &DropDownSession::announceTick);
 }
 
-DropDownSession::~DropDownSession() = default;
+DropDownSession::~DropDownSession()
+{
+    stopWatching();
+}
+
+// ---- the combo's edit and what closes the list from outside -------------------------------------
+
+namespace {
+
+// Whether object is root or lies inside it, also across windows (the popup menu of a host form,
+// the hint window of its list).
+bool inside(const QObject *object, const QObject *root)
+{
+    for (; object && root; object = object->parent())
+        if (object == root)
+            return true;
+    return false;
+}
+
+} // namespace
+
+void DropDownSession::restoreEdit(bool keepTypedText)
+{
+    if (!m_combo)
+        return;
+    m_combo->setPlaceholderText(m_placeholderBefore);
+    if (!keepTypedText)
+        m_combo->setText(m_valueBefore);
+    m_combo->setModified(m_valueWasModified);
+    m_combo->update();
+}
+
+void DropDownSession::watchOutside()
+{
+    if (!m_combo)
+        return;
+    qApp->installEventFilter(this);
+    m_watchedWindow = m_combo->window();
+    m_watchedWindow->installEventFilter(this);
+}
+
+void DropDownSession::stopWatching()
+{
+    qApp->removeEventFilter(this);
+    if (m_watchedWindow)
+        m_watchedWindow->removeEventFilter(this);
+    m_watchedWindow = nullptr;
+}
+
+void DropDownSession::closeByRule()
+{
+    // A multiple choice accepts, a single one cancels. The close ends this session: nothing of
+    // it may be touched afterwards.
+    TComboBoxNew *combo = m_combo;
+    combo->CloseUp(combo->MultiChoice());
+}
+
+bool DropDownSession::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!m_combo || !m_combo->DroppedDown())
+        return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        // A press that goes to a widget outside the combo and its host form (the form's popup
+        // menu and hint included); the combo handles presses on itself.
+        if (watched->isWidgetType() && !inside(watched, m_combo) && !inside(watched, m_form))
+            closeByRule();
+        break;
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Hide:
+        if (watched == m_watchedWindow)
+            closeByRule();
+        break;
+    case QEvent::WindowStateChange:
+        if (watched == m_watchedWindow && m_watchedWindow->isMinimized())
+            closeByRule();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
 
 void DropDownSession::fit()
 {

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QRect>
+#include <QString>
 
 class QModelIndex;
 
@@ -13,15 +14,29 @@ namespace ComboBoxNew {
 class TComboBoxNew;
 class TListBox;
 
-// One drop-down of a combo, from the moment its list is filled to its close: keeps the host form
-// as high as the rows the list shows, and tells assistive technology what a user of the list
-// would hear from an item view that had the focus, since the focus stays in the combo.
+// One drop-down of a combo, from the moment its list is filled to its close: lends the combo's
+// edit to the typed text and keeps what it showed before, watches for what closes the list from
+// outside, keeps the host form as high as the rows the list shows, and tells assistive technology
+// what a user of the list would hear from an item view that had the focus, since the focus stays
+// in the combo. The combo has a session exactly while its own drop-down is down.
 class DropDownSession : public QObject {
 public:
     // Places form for combo below or above it inside available; the side chosen holds until the
-    // session ends.
-    DropDownSession(TComboBoxNew *combo, TListBox *list, QWidget *form, const QRect &available);
+    // session ends. The edit shows typedText from now on, the value greyed when there is none.
+    DropDownSession(TComboBoxNew *combo, TListBox *list, QWidget *form, const QRect &available,
+                    const QString &typedText);
     ~DropDownSession() override;
+
+    // The combo's text before the edit showed the typed text.
+    const QString &valueBefore() const { return m_valueBefore; }
+
+    // Until stopWatching: a press elsewhere, or the combo's window moving, resizing, hiding or
+    // minimizing, closes the list.
+    void watchOutside();
+    void stopWatching();
+    // Gives the edit back its placeholder and modified flag, and its value unless keepTypedText
+    // leaves the typed text in it.
+    void restoreEdit(bool keepTypedText);
 
     // After the form is shown: the combo is expanded, and its current row, or else the list, is
     // announced.
@@ -30,7 +45,11 @@ public:
     // the focus is announced back in the combo when it still has it.
     void closed(const QString &valueBefore);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void closeByRule();
     void fit();
     void currentMoved();
     void announceRow(int row);
@@ -44,6 +63,10 @@ private:
     QPointer<TComboBoxNew> m_combo;
     QPointer<TListBox> m_list;
     QPointer<QWidget> m_form;
+    QPointer<QWidget> m_watchedWindow;
+    QString m_valueBefore;
+    bool m_valueWasModified = false;
+    QString m_placeholderBefore;
     QRect m_comboRect;    // screen coordinates at the start
     QRect m_available;
     bool m_above = false;

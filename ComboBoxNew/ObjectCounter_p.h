@@ -4,9 +4,10 @@
 // items of a list box. Item objects are mostly small item numbers: those are counted in a plain
 // array, anything else in a hash.
 
-#include "ComboBoxNew/TListBox.h"
+#include "ComboBoxNew/ItemObject.h"
 
 #include <QHash>
+#include <QList>
 
 #include <algorithm>
 #include <vector>

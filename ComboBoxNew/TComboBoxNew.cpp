@@ -1,8 +1,8 @@
 #include "ComboBoxNew/TComboBoxNew.h"
 
-#include "ComboBoxNew/ComboBoxNew.h"
+#include "ComboBoxNew/CheckListCommands.h"
+#include "ComboBoxNew/DropDownForms.h"
 #include "ComboBoxNew/DropDownSession_p.h"
-#include "ComboBoxNew/ItemNumbers_p.h"
 #include "ComboBoxNew/THintListBox.h"
 #include "ComboBoxNew/THookedForm.h"
 #include "ComboBoxNew/TListBoxFilterEngine.h"
@@ -41,16 +41,6 @@ HintListMembers *hintMembers(QObject *list)
     return nullptr;
 }
 
-// Whether object is root or lies inside it, also across windows (the popup menu of a host form,
-// the hint window of its list).
-bool inside(const QObject *object, const QObject *root)
-{
-    for (; object && root; object = object->parent())
-        if (object == root)
-            return true;
-    return false;
-}
-
 QStyleOptionComboBox comboOption(const TComboBoxNew *combo)
 {
     QStyleOptionComboBox option;
@@ -67,24 +57,6 @@ QStyleOptionComboBox comboOption(const TComboBoxNew *combo)
 
 } // namespace
 
-QRect dropDownGeometry(const QRect &comboRect, const QSize &wanted, const QRect &available)
-{
-    const int width = qMin(wanted.width(), available.width());
-    const int roomBelow = qMax(0, available.bottom() - comboRect.bottom());
-    const int roomAbove = qMax(0, comboRect.top() - available.top());
-    int height = wanted.height();
-    int top;
-    if (height <= roomBelow || roomBelow >= roomAbove) {
-        height = qMin(height, roomBelow);
-        top = comboRect.bottom() + 1;
-    } else {
-        height = qMin(height, roomAbove);
-        top = comboRect.top() - height;
-    }
-    const int left = qBound(available.left(), comboRect.left(), available.right() + 1 - width);
-    return QRect(left, top, width, height);
-}
-
 TComboBoxNew::TComboBoxNew(QWidget *parent) : QLineEdit(parent)
 {
     updateButtonMargin();
@@ -99,10 +71,9 @@ TComboBoxNew::~TComboBoxNew()
         if (m_dropForm)
             m_dropForm->hide();
         m_droppedDown = false;
-        endDropDown(false);
+        endDropDown(m_session.get(), false);
     }
     m_session.reset();
-    watchOutside(false);
     if (ActiveCombo == this)
         ActiveCombo = nullptr;
 }
@@ -212,20 +183,14 @@ void TComboBoxNew::DropDown()
         }
     }
 
-    // The edit shows the typed text while the list is down, the value greyed when there is none.
-    m_textBeforeDropDown = text();
-    m_textBeforeWasModified = isModified();
-    m_placeholderBefore = placeholderText();
-    setPlaceholderText(text());
-    setText(m_typedText);
-
+    // The edit shows the typed text while the list is down.
+    m_session = std::make_unique<DropDownSession>(this, list, form, availableGeometry(), m_typedText);
     m_dropForm = form;
     m_dropList = list;
     m_droppedDown = true;
     ActiveCombo = this;
     form->setOwner(window());
-    m_session = std::make_unique<DropDownSession>(this, list, form, availableGeometry());
-    watchOutside(true);
+    m_session->watchOutside();
     form->show();
     form->raise();
     // The shared list is still scrolled wherever the last combo left it.
@@ -245,45 +210,26 @@ QRect TComboBoxNew::availableGeometry() const
     return QRect(QPoint(0, 0), QSize(1024, 768));
 }
 
-void TComboBoxNew::watchOutside(bool on)
-{
-    if (on) {
-        qApp->installEventFilter(this);
-        m_watchedWindow = window();
-        m_watchedWindow->installEventFilter(this);
-        return;
-    }
-    qApp->removeEventFilter(this);
-    if (m_watchedWindow)
-        m_watchedWindow->removeEventFilter(this);
-    m_watchedWindow = nullptr;
-}
-
 void TComboBoxNew::showTypedText()
 {
     if (const HintListMembers *hint = hintMembers(m_dropList))
         setText(hint->TypedText());
 }
 
-void TComboBoxNew::endDropDown(bool accept)
+void TComboBoxNew::endDropDown(DropDownSession *session, bool accept)
 {
-    watchOutside(false);
+    if (session)
+        session->stopWatching();
     if (HintListMembers *hint = hintMembers(m_dropList)) {
         // A contains filter still counting would filter a list nobody sees.
         hint->FilterEngine()->cancelPending();
-        if (m_textBeforeDropDown)
+        if (session)
             m_typedText = hint->TypedText();
     }
-    if (!m_textBeforeDropDown)
-        return;
-    setPlaceholderText(m_placeholderBefore);
     // Nothing typed: the edit showed the value greyed, and the value stays. Typed text stays
     // only where accepting keeps a free text.
-    if (!accept || m_typedText.isEmpty())
-        setText(*m_textBeforeDropDown);
-    setModified(m_textBeforeWasModified);
-    m_textBeforeDropDown.reset();
-    update();
+    if (session)
+        session->restoreEdit(accept && !m_typedText.isEmpty());
 }
 
 void TComboBoxNew::CloseUp(bool Accept)
@@ -295,12 +241,12 @@ void TComboBoxNew::CloseUp(bool Accept)
     // is cleared also when a handler throws.
     const auto clearFlag = qScopeGuard([this] { m_inCloseUp = false; });
     const std::unique_ptr<DropDownSession> session = std::move(m_session);
-    const QString valueBefore = m_textBeforeDropDown.value_or(text());
+    const QString valueBefore = session ? session->valueBefore() : text();
 
     if (m_dropForm)
         m_dropForm->hide();
     m_droppedDown = false;
-    endDropDown(Accept);
+    endDropDown(session.get(), Accept);
 
     if (Accept) {
         TListBox *list = DropList();
@@ -347,27 +293,15 @@ TListBoxFilterEngine *TComboBoxNew::checkListEngine() const
 void TComboBoxNew::ShowOnlyChecked()
 {
     TListBoxFilterEngine *engine = checkListEngine();
-    if (!m_multiChoice || !m_droppedDown || !engine)
-        return;
-    // ShowOnly consumes its argument; CheckedItems must survive.
-    QList<ItemObject> copy = m_checkedItems;
-    engine->ShowOnly(copy);
+    if (m_multiChoice && m_droppedDown && engine)
+        showOnlyMarked(*engine, m_checkedItems);
 }
 
 void TComboBoxNew::ShowOnlyUnchecked()
 {
     TListBoxFilterEngine *engine = checkListEngine();
-    if (!m_multiChoice || !m_droppedDown || !engine)
-        return;
-    const qsizetype count = m_items.size();
-    // One pass over CheckedItems instead of a scan per item number.
-    const std::vector<bool> checked = presentNumbers(m_checkedItems, count);
-    QList<ItemObject> unchecked;
-    unchecked.reserve(count);
-    for (qsizetype n = 0; n < count; ++n)
-        if (!checked[size_t(n)])
-            unchecked.append(ItemObject(n));
-    engine->ShowOnly(unchecked);
+    if (m_multiChoice && m_droppedDown && engine)
+        showOnlyUnmarked(*engine, m_checkedItems, m_items.size());
 }
 
 // ---- the control: button, keys, mouse, window life ----------------------------------------------
@@ -436,7 +370,7 @@ void TComboBoxNew::keyPressEvent(QKeyEvent *event)
     // A character the list hands on carries no key code and never goes back to the list. While
     // this combo's own drop-down is down the edit shows the list's typed text instead.
     if (key == 0) {
-        if (m_textBeforeDropDown) {
+        if (m_session) {
             showTypedText();
             event->accept();
         } else {
@@ -517,34 +451,6 @@ void TComboBoxNew::hideEvent(QHideEvent *event)
     if (m_droppedDown)
         closeByRule();
     QLineEdit::hideEvent(event);
-}
-
-bool TComboBoxNew::eventFilter(QObject *watched, QEvent *event)
-{
-    if (!m_droppedDown)
-        return false;
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-        // A press that goes to a widget outside the combo and its host form (the form's popup
-        // menu and hint included); the combo handles presses on itself.
-        if (watched->isWidgetType() && !inside(watched, this) && !inside(watched, m_dropForm))
-            closeByRule();
-        break;
-    case QEvent::Move:
-    case QEvent::Resize:
-    case QEvent::Hide:
-        if (watched == m_watchedWindow)
-            closeByRule();
-        break;
-    case QEvent::WindowStateChange:
-        if (watched == m_watchedWindow && m_watchedWindow->isMinimized())
-            closeByRule();
-        break;
-    default:
-        break;
-    }
-    return false;
 }
 
 } // namespace ComboBoxNew

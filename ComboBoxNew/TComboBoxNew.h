@@ -9,7 +9,6 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 
 namespace ComboBoxNew {
 
@@ -103,7 +102,6 @@ protected:
   virtual QRect availableGeometry() const;
 
   bool event(QEvent *event) override;
-  bool eventFilter(QObject *watched, QEvent *event) override;
   void keyPressEvent(QKeyEvent *event) override;
   void mousePressEvent(QMouseEvent *event) override;
   void wheelEvent(QWheelEvent *event) override;
@@ -118,8 +116,7 @@ private:
   // Closing by the rule for a click elsewhere: a multiple choice accepts, a single one cancels.
   void closeByRule();
   void toggleDropDown();
-  void watchOutside(bool on);
-  void endDropDown(bool accept);
+  void endDropDown(DropDownSession *session, bool accept);
   void showTypedText();
   const TListBatch &batch();
 
@@ -135,13 +132,9 @@ private:
 
   TFilterMode m_filterMode = TFilterMode::Prefix;
   int m_dropDownCount = 16;
-  // Set from DropDown to the close: the text the edit had before it showed the typed text.
-  std::optional<QString> m_textBeforeDropDown;
-  bool m_textBeforeWasModified = false;
-  QString m_placeholderBefore;
   QString m_typedText;   // this combo's typed text, kept from one drop-down to the next
-  QPointer<QWidget> m_watchedWindow;
-  std::unique_ptr<DropDownSession> m_session;   // while the list is down
+  // Exactly while this combo's own drop-down is down (DroppedDown alone may be set from outside).
+  std::unique_ptr<DropDownSession> m_session;
   // m_items prepared for the lists, kept until the items change (m_batchItems then no longer
   // shares their data).
   QStringList m_batchItems;

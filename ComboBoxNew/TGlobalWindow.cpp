@@ -1,7 +1,7 @@
 #include "ComboBoxNew/TGlobalWindow.h"
 
-#include "ComboBoxNew/ComboBoxNew.h"
-#include "ComboBoxNew/ItemNumbers_p.h"
+#include "ComboBoxNew/CheckListCommands.h"
+#include "ComboBoxNew/DropDownForms.h"
 #include "ComboBoxNew/TComboBoxNew.h"
 #include "ComboBoxNew/THintListBox.h"
 
@@ -9,46 +9,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 
-#include <vector>
-
 namespace ComboBoxNew {
-
-namespace {
-
-enum Command { MarkAll = 1, UnmarkAll, InvertMarks, ShowOnlyMarked, ShowOnlyUnmarked };
-
-// The three marking commands give the same CheckedItems as calling SetItemChecked for every
-// item number in ascending order, in linear instead of quadratic time.
-void markAll(QList<ItemObject> &checked, qsizetype count)
-{
-    const std::vector<bool> present = presentNumbers(checked, count);
-    for (qsizetype n = 0; n < count; ++n)
-        if (!present[size_t(n)])
-            checked.append(ItemObject(n));
-}
-
-void unmarkAll(QList<ItemObject> &checked, qsizetype count)
-{
-    // Only the first entry of each number goes, as with IndexOf and Delete.
-    std::vector<bool> removed(size_t(count), false);
-    checked.removeIf([&](ItemObject n) {
-        if (n >= ItemObject(count) || removed[size_t(n)])
-            return false;
-        removed[size_t(n)] = true;
-        return true;
-    });
-}
-
-void invertMarks(QList<ItemObject> &checked, qsizetype count)
-{
-    const std::vector<bool> wasChecked = presentNumbers(checked, count);
-    unmarkAll(checked, count);
-    for (qsizetype n = 0; n < count; ++n)
-        if (!wasChecked[size_t(n)])
-            checked.append(ItemObject(n));
-}
-
-} // namespace
 
 void TGlobalWindow::ListKeyPress(QObject *, QChar &Key)
 {
