@@ -4,7 +4,9 @@
 // items of a list box. Item objects are mostly small item numbers: those are counted in a plain
 // array, anything else in a hash.
 
-#include "ComboBoxNew/TListBox.h"
+#include "ComboBoxNew/ItemObject.h"
+
+#include <QList>
 
 #include <QHash>
 
