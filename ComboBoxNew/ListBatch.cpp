@@ -87,7 +87,7 @@ ListBatchData ListStore::prepare(const QStringList &texts)
     size_t characters = 0;
     for (const QString &text : texts)
         characters += static_cast<size_t>(text.size());
-    texts_.m_arena.reserve(characters);
+    texts_.ownArena().reserve(characters);
     ListBatchData batch;
     batch.items.reserve(order.size());
     quint32 rank = 0;

@@ -14,7 +14,7 @@
 
 #include <QCollator>
 
-#include <ranges>
+#include <memory>
 #include <string>
 #include <thread>
 #include <string_view>
@@ -57,9 +57,21 @@ struct FilterKnown
 struct ListBatchData
 {
     std::vector<ListItem> items;
-    std::string arena;
+    // Shared with the lists filled from the batch, until one of them writes to it.
+    std::shared_ptr<std::string> arena = std::make_shared<std::string>();
     std::vector<QString> fallback;
     quint32 rankCount = 0;
+};
+
+// A vector read from its end: index 0 is its last element.
+struct ReversedItems
+{
+    const std::vector<ListItem> &items;
+
+    size_t size() const { return items.size(); }
+    const ListItem &operator[](size_t i) const { return items[items.size() - 1 - i]; }
+    auto begin() const { return items.rbegin(); }
+    auto end() const { return items.rend(); }
 };
 
 // Read by the list box, its engine and its model; written only by the model (ListModel), whose
@@ -72,7 +84,7 @@ public:
     const std::vector<ListItem> &shown() const { return m_shown; }    // the list box's items
     // Held by the filter engine, in its order (kept last entry first, so that its front grows
     // and shrinks at the vector's end).
-    auto hidden() const { return std::views::reverse(m_hiddenBack); }
+    ReversedItems hidden() const { return ReversedItems{m_hiddenBack}; }
     int current() const { return m_current; }  // the selected shown item, -1 for none
 
     bool sorted() const { return m_sorted; }
@@ -81,7 +93,7 @@ public:
     bool isFallback(const ListItem &item) const { return item.flags & ListItem::Fallback; }
     std::string_view bytes(const ListItem &item) const
     {
-        return {m_arena.data() + item.text, item.length};
+        return {m_arena->data() + item.text, item.length};
     }
     const QString &fallbackText(const ListItem &item) const { return m_fallback[item.text]; }
     bool hasPending() const { return !m_pending.empty(); }
@@ -109,6 +121,7 @@ private:
     // in number order.
     void assign(const ListBatchData &batch);
     ListItem makeItem(const QString &text, ItemObject object);
+    std::string &ownArena();  // the arena, copied first while a batch shares it
 
     void removeShown(int i);
     void clearShown();
@@ -143,7 +156,7 @@ private:
     std::vector<ListItem> m_hiddenBack;
     int m_current = -1;
     std::vector<ListItem> m_pending;
-    std::string m_arena;
+    std::shared_ptr<std::string> m_arena = std::make_shared<std::string>();
     std::vector<QString> m_fallback;
     size_t m_garbage = 0;
     quint64 m_generation = 0;

@@ -15,18 +15,26 @@ QString ListStore::text(const ListItem &item) const
     return AnsiText::decode(bytes(item));
 }
 
+std::string &ListStore::ownArena()
+{
+    if (m_arena.use_count() > 1)
+        m_arena = std::make_shared<std::string>(*m_arena);
+    return *m_arena;
+}
+
 ListItem ListStore::makeItem(const QString &text, ItemObject object)
 {
     ListItem item;
     item.object = object;
-    const size_t at = m_arena.size();
+    std::string &arena = ownArena();
+    const size_t at = arena.size();
     if (text.size() <= std::numeric_limits<quint16>::max()
         && at + static_cast<size_t>(text.size()) <= std::numeric_limits<quint32>::max()
-        && AnsiText::encode(text, m_arena)) {
+        && AnsiText::encode(text, arena)) {
         item.text = static_cast<quint32>(at);
-        item.length = static_cast<quint16>(m_arena.size() - at);
+        item.length = static_cast<quint16>(arena.size() - at);
     } else {
-        m_arena.resize(at);
+        arena.resize(at);
         item.flags |= ListItem::Fallback;
         item.text = static_cast<quint32>(m_fallback.size());
         m_fallback.push_back(text);
@@ -46,7 +54,7 @@ void ListStore::release(const ListItem &item)
 
 void ListStore::compactIfWasteful()
 {
-    const size_t weight = m_arena.size() + 64 * m_fallback.size();
+    const size_t weight = m_arena->size() + 64 * m_fallback.size();
     if (m_garbage >= 65536 && m_garbage * 2 >= weight)
         compact();
 }
@@ -54,7 +62,7 @@ void ListStore::compactIfWasteful()
 void ListStore::compact()
 {
     std::string arena;
-    arena.reserve(m_arena.size() - std::min(m_arena.size(), m_garbage));
+    arena.reserve(m_arena->size() - std::min(m_arena->size(), m_garbage));
     std::vector<QString> fallback;
     for (auto *list : {&m_shown, &m_hiddenBack, &m_pending}) {
         for (ListItem &item : *list) {
@@ -69,7 +77,7 @@ void ListStore::compact()
             }
         }
     }
-    m_arena = std::move(arena);
+    m_arena = std::make_shared<std::string>(std::move(arena));
     m_fallback = std::move(fallback);
     m_garbage = 0;
 }
