@@ -375,9 +375,14 @@ int main(int argc, char **argv)
         reg("Proxy/Keystroke", n, keystroke<ProxySetup>);
     }
     for (const int n : kDropSizes) {
-        reg("Combo/SetItems", n, comboSetItems);
+        // Each run waits untimed for the worker: a few runs are enough.
+        benchmark::RegisterBenchmark(("Combo/SetItems/" + std::to_string(n)).c_str(),
+                                     [n](benchmark::State &st) { comboSetItems(st, n); })
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(4)
+            ->MeasureProcessCPUTime();
         reg("Combo/FirstDropDown", n, [](benchmark::State &st, int size) { firstDropDown(st, size, false); });
-        // Each run sleeps a second untimed: a few runs are enough.
+        // Each run sleeps a second untimed.
         benchmark::RegisterBenchmark(("Combo/FirstDropDownLater/" + std::to_string(n)).c_str(),
                                      [n](benchmark::State &st) { firstDropDown(st, n, true); })
             ->Unit(benchmark::kMillisecond)
