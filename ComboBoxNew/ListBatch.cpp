@@ -17,14 +17,14 @@ namespace {
 constexpr qsizetype kSplitFrom = 20000;
 
 // In the C locale Qt's sort keys are the texts' bytes, case and all, while its comparison
-// ignores case: there the texts are compared as they are, without keys.
+// folds the case of each character: there the case-folded texts serve as keys.
 bool keysFollowTheComparison()
 {
     return QLocale().language() != QLocale::C;
 }
 
-// The sort keys of texts [from, to) and those positions sorted by them, equal texts in number
-// order. Each part has a collator of its own: one is not shared between threads.
+// The sort keys of texts [from, to) (or their case-folded texts) and those positions sorted by
+// them, equal texts in number order. Each part has a collator of its own: one is not shared between threads.
 struct SortedPart
 {
     const QStringList &texts;
@@ -32,21 +32,27 @@ struct SortedPart
     qsizetype from = 0;
     QCollator collator = listCollator();
     std::vector<QCollatorSortKey> keys;
+    std::vector<QString> folded;
     std::vector<quint32> order;
 
     int compare(quint32 a, quint32 b) const
     {
         return useKeys ? keys[a - from].compare(keys[b - from])
-                       : collator.compare(texts.at(a), texts.at(b));
+                       : QStringView(folded[a - from]).compare(folded[b - from]);
     }
 
     void sort(qsizetype begin, qsizetype end)
     {
         from = begin;
-        if (useKeys) {
+        if (useKeys)
             keys.reserve(static_cast<size_t>(end - begin));
-            for (qsizetype n = begin; n < end; ++n)
+        else
+            folded.reserve(static_cast<size_t>(end - begin));
+        for (qsizetype n = begin; n < end; ++n) {
+            if (useKeys)
                 keys.push_back(collator.sortKey(texts.at(n)));
+            else
+                folded.push_back(texts.at(n).toCaseFolded());
         }
         order.resize(static_cast<size_t>(end - begin));
         std::iota(order.begin(), order.end(), static_cast<quint32>(begin));
@@ -73,11 +79,11 @@ ListBatchData ListStore::prepare(const QStringList &texts)
         low.sort(0, half);
     }
     const auto compare = [&](quint32 a, quint32 b) {
+        const SortedPart &partA = a < half ? low : high;
+        const SortedPart &partB = b < half ? low : high;
         if (!useKeys)
-            return low.collator.compare(texts.at(a), texts.at(b));
-        const auto &keyA = a < half ? low.keys[a] : high.keys[a - half];
-        const auto &keyB = b < half ? low.keys[b] : high.keys[b - half];
-        return keyA.compare(keyB);
+            return QStringView(partA.folded[a - partA.from]).compare(partB.folded[b - partB.from]);
+        return partA.keys[a - partA.from].compare(partB.keys[b - partB.from]);
     };
     std::vector<quint32> order(static_cast<size_t>(count));
     std::merge(low.order.begin(), low.order.end(), high.order.begin(), high.order.end(),
