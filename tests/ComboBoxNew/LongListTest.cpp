@@ -8,6 +8,7 @@
 
 #include <QCollator>
 #include <QLocale>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -49,7 +50,10 @@ struct BatchCase
 {
     const char *name;
     int count;
+    QLocale locale;  // Qt's sort keys follow its comparison in some locales only
 };
+
+const QLocale kBulgarian(QLocale::Bulgarian, QLocale::Bulgaria);
 
 class LongBatch : public ::testing::TestWithParam<BatchCase>
 {
@@ -57,6 +61,9 @@ class LongBatch : public ::testing::TestWithParam<BatchCase>
 
 TEST_P(LongBatch, SortsAsAStableSortByTheCollator)
 {
+    const QLocale before;
+    QLocale::setDefault(GetParam().locale);
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
     const QStringList texts = manyTexts(GetParam().count);
     QCollator collator{QLocale()};
     collator.setCaseSensitivity(Qt::CaseInsensitive);
@@ -78,7 +85,10 @@ TEST_P(LongBatch, SortsAsAStableSortByTheCollator)
 }
 
 INSTANTIATE_TEST_SUITE_P(Batches, LongBatch,
-                         ::testing::Values(BatchCase{"OneThread", 999}, BatchCase{"TwoThreads", 50001}),
+                         ::testing::Values(BatchCase{"OneThread", 999, kBulgarian},
+                                           BatchCase{"TwoThreads", 50001, kBulgarian},
+                                           BatchCase{"OneThreadC", 999, QLocale::c()},
+                                           BatchCase{"TwoThreadsC", 50001, QLocale::c()}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // The filter rule on an unsorted list, item by item but in linear time: failing items go to the
