@@ -191,6 +191,14 @@ void ListModel::restoreHidden()
     endUpdate();
 }
 
+void ListModel::unhideFront(size_t count)
+{
+    beginUpdate();
+    if (m_store->unhideFront(count))
+        m_changed = true;
+    endUpdate();
+}
+
 void ListModel::showOnly(ObjectCounter &wanted)
 {
     beginUpdate();

@@ -50,6 +50,7 @@ public:
     template <class Pass>
     void filterItems(const Pass &pass, FilterKnown known = {});
     void restoreHidden();
+    void unhideFront(size_t count);  // see ListStore::unhideFront
     void showOnly(ObjectCounter &wanted);  // every hidden item back, then keep only wanted
     void dropHidden();                     // hidden items are forgotten, not given back
 

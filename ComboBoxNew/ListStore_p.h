@@ -9,11 +9,14 @@
 
 #include "ComboBoxNew/AnsiText_p.h"
 #include "ComboBoxNew/ObjectCounter_p.h"
-#include "ComboBoxNew/TListBox.h"
+#include "ComboBoxNew/ItemObject.h"
+#include "ComboBoxNew/TListBatch.h"
 
 #include <QCollator>
 
+#include <memory>
 #include <string>
+#include <thread>
 #include <string_view>
 #include <vector>
 
@@ -35,6 +38,14 @@ struct ListItem
 
 class ListModel;
 
+// The order of the sorted lists: the user's locale, case ignored.
+QCollator listCollator();
+
+inline bool byRank(const ListItem &a, const ListItem &b)
+{
+    return a.rank < b.rank;
+}
+
 struct FilterKnown
 {
     bool shownPass = false;
@@ -46,9 +57,21 @@ struct FilterKnown
 struct ListBatchData
 {
     std::vector<ListItem> items;
-    std::string arena;
+    // Shared with the lists filled from the batch, until one of them writes to it.
+    std::shared_ptr<std::string> arena = std::make_shared<std::string>();
     std::vector<QString> fallback;
     quint32 rankCount = 0;
+};
+
+// A vector read from its end: index 0 is its last element.
+struct ReversedItems
+{
+    const std::vector<ListItem> &items;
+
+    size_t size() const { return items.size(); }
+    const ListItem &operator[](size_t i) const { return items[items.size() - 1 - i]; }
+    auto begin() const { return items.rbegin(); }
+    auto end() const { return items.rend(); }
 };
 
 // Read by the list box, its engine and its model; written only by the model (ListModel), whose
@@ -59,7 +82,9 @@ public:
     ListStore();
 
     const std::vector<ListItem> &shown() const { return m_shown; }    // the list box's items
-    const std::vector<ListItem> &hidden() const { return m_hidden; }  // held by the filter engine
+    // Held by the filter engine, in its order (kept last entry first, so that its front grows
+    // and shrinks at the vector's end).
+    ReversedItems hidden() const { return ReversedItems{m_hiddenBack}; }
     int current() const { return m_current; }  // the selected shown item, -1 for none
 
     bool sorted() const { return m_sorted; }
@@ -68,7 +93,7 @@ public:
     bool isFallback(const ListItem &item) const { return item.flags & ListItem::Fallback; }
     std::string_view bytes(const ListItem &item) const
     {
-        return {m_arena.data() + item.text, item.length};
+        return {m_arena->data() + item.text, item.length};
     }
     const QString &fallbackText(const ListItem &item) const { return m_fallback[item.text]; }
     bool hasPending() const { return !m_pending.empty(); }
@@ -96,6 +121,7 @@ private:
     // in number order.
     void assign(const ListBatchData &batch);
     ListItem makeItem(const QString &text, ItemObject object);
+    std::string &ownArena();  // the arena, copied first while a batch shares it
 
     void removeShown(int i);
     void clearShown();
@@ -111,8 +137,12 @@ private:
     template <class Pass>
     bool filterMove(const Pass &pass, FilterKnown known);
     bool restore();                      // every hidden item back, last entry first
+    // The first count entries of Hidden back, last entry first: the unhide step of a filter
+    // that the caller knows lets exactly those through and every shown item stay.
+    bool unhideFront(size_t count);
     bool keepOnly(ObjectCounter &wanted);  // consumes one occurrence per item kept
 
+    void hideFailing(const unsigned char *passes);  // shown items without a pass to Hidden's front
     void addInOrder(std::vector<ListItem> &&incoming);
     void markCurrent();
     void findCurrent();
@@ -123,10 +153,10 @@ private:
     void compact();
 
     std::vector<ListItem> m_shown;
-    std::vector<ListItem> m_hidden;
+    std::vector<ListItem> m_hiddenBack;
     int m_current = -1;
     std::vector<ListItem> m_pending;
-    std::string m_arena;
+    std::shared_ptr<std::string> m_arena = std::make_shared<std::string>();
     std::vector<QString> m_fallback;
     size_t m_garbage = 0;
     quint64 m_generation = 0;
@@ -136,48 +166,61 @@ private:
     QCollator m_collator;
 };
 
+// Whether each item passes, on both cores for a long list: the test only reads.
+template <class Pass>
+size_t testEach(const ListItem *items, size_t count, const Pass &pass, unsigned char *out)
+{
+    constexpr size_t kSplitFrom = 65536;
+    const auto run = [&](size_t from, size_t to) {
+        size_t passed = 0;
+        for (size_t i = from; i < to; ++i)
+            passed += out[i] = pass(items[i]) ? 1 : 0;
+        return passed;
+    };
+    if (count < kSplitFrom)
+        return run(0, count);
+    size_t high = 0;
+    std::jthread second([&] { high = run(count / 2, count); });
+    const size_t low = run(0, count / 2);
+    second.join();
+    return low + high;
+}
+
 template <class Pass>
 bool ListStore::filterMove(const Pass &pass, FilterKnown known)
 {
     flush();
     ++m_generation;
     const size_t shownCount = m_shown.size();
-    const size_t hiddenCount = m_hidden.size();
-    std::vector<unsigned char> passes(shownCount + hiddenCount);
-    size_t keptCount = 0;
-    size_t backCount = 0;
-    for (size_t i = 0; i < shownCount; ++i)
-        keptCount += passes[i] = known.shownPass || pass(m_shown[i]) ? 1 : 0;
-    for (size_t j = 0; j < hiddenCount; ++j)
-        backCount += passes[shownCount + j] = !known.hiddenFail && pass(m_hidden[j]) ? 1 : 0;
+    const size_t hiddenCount = m_hiddenBack.size();
+    std::vector<unsigned char> passes(shownCount, 1);
+    const size_t keptCount = known.shownPass
+                                 ? shownCount
+                                 : testEach(m_shown.data(), shownCount, pass, passes.data());
+    // Hidden in the order it is kept, last entry first.
+    std::vector<unsigned char> back(known.hiddenFail ? 0 : hiddenCount);
+    const size_t backCount = known.hiddenFail
+                                 ? 0
+                                 : testEach(m_hiddenBack.data(), hiddenCount, pass, back.data());
     if (keptCount == shownCount && backCount == 0)
         return false;
 
     markCurrent();
-    std::vector<ListItem> kept;
-    std::vector<ListItem> newHidden;
+    // What comes back, last entry first, is what passes in the order Hidden is kept; what stays
+    // keeps its order.
     std::vector<ListItem> incoming;
-    kept.reserve(keptCount);
-    newHidden.reserve(shownCount - keptCount + hiddenCount - backCount);
-    incoming.reserve(backCount);
-    for (size_t i = 0; i < shownCount; ++i) {
-        if (passes[i]) {
-            kept.push_back(m_shown[i]);
-        } else {
-            newHidden.push_back(m_shown[i]);
-            newHidden.back().flags &= ~ListItem::Current;
+    if (backCount > 0) {
+        incoming.reserve(backCount);
+        size_t stays = 0;
+        for (size_t j = 0; j < hiddenCount; ++j) {
+            if (back[j])
+                incoming.push_back(m_hiddenBack[j]);
+            else
+                m_hiddenBack[stays++] = m_hiddenBack[j];
         }
+        m_hiddenBack.resize(stays);
     }
-    for (size_t j = 0; j < hiddenCount; ++j) {
-        if (!passes[shownCount + j])
-            newHidden.push_back(m_hidden[j]);
-    }
-    for (size_t j = hiddenCount; j-- > 0;) {
-        if (passes[shownCount + j])
-            incoming.push_back(m_hidden[j]);
-    }
-    m_shown = std::move(kept);
-    m_hidden = std::move(newHidden);
+    hideFailing(passes.data());
     addInOrder(std::move(incoming));
     findCurrent();
     return true;

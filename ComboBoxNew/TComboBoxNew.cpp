@@ -128,6 +128,22 @@ void TComboBoxNew::SetItemChecked(int N, bool Checked)
 
 // ---- dropping down and closing ------------------------------------------------------------------
 
+QStringList &TComboBoxNew::Items()
+{
+    // Whoever writes the items is done with them by the time the event loop runs again.
+    if (!m_preparePosted) {
+        m_preparePosted = true;
+        QMetaObject::invokeMethod(this, [this] {
+            m_preparePosted = false;
+            if (!m_batch || !m_batchItems.isSharedWith(m_items)) {
+                m_batch = std::make_unique<TListBatch>(TListBatch::inBackground(m_items));
+                m_batchItems = m_items;
+            }
+        }, Qt::QueuedConnection);
+    }
+    return m_items;
+}
+
 const TListBatch &TComboBoxNew::batch()
 {
     // Sorting and converting are the dear part of a drop-down; they hold as long as the items do.

@@ -64,7 +64,9 @@ public:
   bool DroppedDown() const { return m_droppedDown; }
   void setDroppedDown(bool on) { m_droppedDown = on; }
 
-  QStringList &Items() { return m_items; }
+  // Taking the items to write them has the combo prepare them for its list, on a worker
+  // thread, once the event loop runs again; a drop-down before that prepares them itself.
+  QStringList &Items();
   const QStringList &Items() const { return m_items; }
 
   int ItemIndex() const { return m_itemIndex; }
@@ -127,6 +129,7 @@ private:
   int m_itemIndex = -1;
   QStringList m_items;
   QList<ItemObject> m_checkedItems;
+  bool m_preparePosted = false;
   QPointer<QWidget> m_dropForm;
   QPointer<QWidget> m_dropList;   // a TListBox; QWidget so the header needs no list-box include
 

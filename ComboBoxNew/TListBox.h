@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ComboBoxNew/ItemObject.h"
+#include "ComboBoxNew/TListBatch.h"
 
 #include <QElapsedTimer>
 #include <QList>
@@ -50,27 +51,6 @@ private:
     friend class TListBox;
     explicit TListBoxItems(ListModel *model) : m_model(model) {}
     ListModel *m_model;
-};
-
-struct ListBatchData;
-
-// A batch of texts prepared once for the list boxes: sorted in their collation and kept in the
-// form the lists keep them, so that filling a list from it again is a copy, without sorting or
-// converting. Whoever owns the texts keeps it with them. Copies share the prepared data.
-class TListBatch
-{
-public:
-    TListBatch();
-    explicit TListBatch(const QStringList &texts);
-    ~TListBatch();
-    TListBatch(const TListBatch &);
-    TListBatch &operator=(const TListBatch &);
-
-    qsizetype size() const;
-    const ListBatchData &data() const { return *m_data; }
-
-private:
-    std::shared_ptr<const ListBatchData> m_data;
 };
 
 // A list box on Qt model/view. It owns its model; items have uniform sizes.

@@ -6,6 +6,8 @@
 
 #include <QElapsedTimer>
 
+#include <algorithm>
+
 namespace ComboBoxNew {
 
 namespace {
@@ -140,11 +142,32 @@ void TListBoxFilterEngine::filter(const QString &text, bool contains)
     // still pass. Either way a step of the full algorithm moves nothing and is not run.
     const ListStore &s = m_model->store();
     FilterKnown known;
-    if (m_last.valid && m_last.contains == contains && m_last.generation == s.generation()) {
+    const bool goesOn =
+        m_last.valid && m_last.contains == contains && m_last.generation == s.generation();
+    if (goesOn) {
         known.hiddenFail = contains ? upper.contains(m_last.upper) : upper.startsWith(m_last.upper);
         known.shownPass = contains ? m_last.upper.contains(upper) : m_last.upper.startsWith(upper);
+    } else {
+        m_steps.clear();
     }
-    m_model->filterItems(TextTest(s, upper, contains), known);
+    const auto back = std::find_if(m_steps.rbegin(), m_steps.rend(),
+                                   [&](const Step &step) { return step.upper == upper; });
+    if (back != m_steps.rend()) {
+        // Back to a text typed on the way: what it showed passes, what the texts after it hid
+        // passes too (each was narrower), and what it hid still fails.
+        size_t count = 0;
+        for (auto step = m_steps.rbegin(); step != std::next(back); ++step)
+            count += step->hid;
+        m_steps.erase(std::prev(back.base()), m_steps.end());
+        m_model->unhideFront(count);
+    } else {
+        const size_t hiddenBefore = s.hidden().size();
+        m_model->filterItems(TextTest(s, upper, contains), known);
+        if (!known.hiddenFail)
+            m_steps.clear();  // items came back: Hidden's front is no longer what the steps hid
+        else if (upper != m_last.upper)
+            m_steps.push_back({m_last.upper, m_model->store().hidden().size() - hiddenBefore});
+    }
     m_last = {upper, contains, true, m_model->store().generation()};
     m_listBox->setItemIndex(0);
     emit filtered(clock.nsecsElapsed());

@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <vector>
+
 namespace ComboBoxNew {
 
 class ListModel;
@@ -84,6 +86,15 @@ private:
         quint64 generation = 0;
     };
     LastFilter m_last;
+    // The texts typed on the way to the last filter, each with the number of items the next,
+    // narrower text hid: those are at Hidden's front, the latest first. Going back to one of the
+    // texts brings back exactly them, without testing an item.
+    struct Step
+    {
+        QString upper;
+        size_t hid = 0;
+    };
+    std::vector<Step> m_steps;
 };
 
 } // namespace ComboBoxNew

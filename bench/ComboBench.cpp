@@ -24,13 +24,17 @@
 #include <QSortFilterProxyModel>
 #include <QStringListModel>
 
+#include <malloc.h>
+
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <functional>
 #include <type_traits>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace ComboBoxNew;
@@ -247,9 +251,10 @@ void keystroke(benchmark::State &state, int n)
         state.SkipWithError("the list was not filtered after the keystrokes");
 }
 
-// The first drop-down after the items were set: it sorts them. A deep copy of the same names
-// counts as new items.
-void comboFirstDropDown(benchmark::State &state, int n)
+// The first drop-down after new items were set (a deep copy of the same names counts as new).
+// At once it sorts them itself; a second later, with the event loop run in between, it finds
+// them sorted by the worker it handed them to.
+void firstDropDown(benchmark::State &state, int n, bool aSecondLater)
 {
     ComboSetup &s = setup<ComboSetup>(n);
     for (auto _ : state) {
@@ -259,12 +264,38 @@ void comboFirstDropDown(benchmark::State &state, int n)
         QStringList items = names(n);
         items.detach();
         s.combo->Items() = items;
+        if (aSecondLater) {
+            QCoreApplication::sendPostedEvents(s.combo, QEvent::MetaCall);
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+        }
         state.ResumeTiming();
         s.combo->DropDown();
         s.paint();
     }
     if (s.combo->DroppedDown())
         s.combo->CloseUp(false);
+}
+
+// What setting new items costs the combo's thread: the assignment, and handing the sort to a
+// worker when the event loop runs. The worker is waited for outside the timing.
+void comboSetItems(benchmark::State &state, int n)
+{
+    ComboSetup &s = setup<ComboSetup>(n);
+    if (s.combo->DroppedDown())
+        s.combo->CloseUp(false);
+    for (auto _ : state) {
+        state.PauseTiming();
+        QStringList items = names(n);
+        items.detach();
+        state.ResumeTiming();
+        s.combo->Items() = items;
+        QCoreApplication::sendPostedEvents(s.combo, QEvent::MetaCall);
+        state.PauseTiming();
+        s.combo->DropDown();
+        s.combo->CloseUp(false);
+        items = QStringList();
+        state.ResumeTiming();
+    }
 }
 
 // Every later drop-down of the same items: the combo keeps their sort order.
@@ -294,6 +325,33 @@ void qtShowPopup(benchmark::State &state, int n)
     }
 }
 
+// Large blocks (a million-item vector) are mapped apart from the heap: both count.
+size_t heapInUse()
+{
+    malloc_trim(0);
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// Bytes a combo holds per item beyond its items' texts (which it shares with whoever set them):
+// dropped down, typed into and closed, so that every cache it keeps is filled.
+double comboBytesPerItem(int n)
+{
+    const QStringList &items = names(n);
+    const size_t before = heapInUse();
+    {
+        ComboSetup s(n);
+        s.downWithA();
+        s.key(Qt::Key_N, QStringLiteral("n"));
+        s.key(Qt::Key_Backspace, QStringLiteral("\b"));
+        s.combo->CloseUp(false);
+        const size_t after = heapInUse();
+        if (!s.combo->Items().isSharedWith(items))
+            return -1;
+        return double(after - before) / n;
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -308,7 +366,8 @@ int main(int argc, char **argv)
         benchmark::RegisterBenchmark((name + "/" + std::to_string(n)).c_str(),
                                      [fn, n](benchmark::State &st) { fn(st, n); })
             ->Unit(benchmark::kMillisecond)
-            ->MinTime(n >= 1000000 ? 1.0 : 0.3);
+            ->MinTime(n >= 1000000 ? 1.0 : 0.3)
+            ->MeasureProcessCPUTime();
     };
     for (const int n : kKeySizes) {
         reg("Combo/Keystroke", n, keystroke<ComboSetup>);
@@ -316,12 +375,25 @@ int main(int argc, char **argv)
         reg("Proxy/Keystroke", n, keystroke<ProxySetup>);
     }
     for (const int n : kDropSizes) {
-        reg("Combo/FirstDropDown", n, comboFirstDropDown);
+        // Each run waits untimed for the worker: a few runs are enough.
+        benchmark::RegisterBenchmark(("Combo/SetItems/" + std::to_string(n)).c_str(),
+                                     [n](benchmark::State &st) { comboSetItems(st, n); })
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(4)
+            ->MeasureProcessCPUTime();
+        reg("Combo/FirstDropDown", n, [](benchmark::State &st, int size) { firstDropDown(st, size, false); });
+        // Each run sleeps a second untimed.
+        benchmark::RegisterBenchmark(("Combo/FirstDropDownLater/" + std::to_string(n)).c_str(),
+                                     [n](benchmark::State &st) { firstDropDown(st, n, true); })
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(4)
+            ->MeasureProcessCPUTime();
         reg("Combo/DropDown", n, comboDropDown);
         reg("QComboBox/ShowPopup", n, qtShowPopup);
     }
 
     Bench::RatioReport report;
+    report.setMemory(1000000, comboBytesPerItem(1000000));
     benchmark::RunSpecifiedBenchmarks(&report);
     report.printComboTable(kKeySizes, kDropSizes);
     freeSetups();

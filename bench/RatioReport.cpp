@@ -8,8 +8,10 @@ namespace Bench {
 void RatioReport::ReportRuns(const std::vector<Run> &runs)
 {
     ConsoleReporter::ReportRuns(runs);
+    // With repetitions the median stands for the benchmark; it is reported after the runs.
     for (const Run &run : runs) {
-        if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
+        const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+        if ((run.run_type == Run::RT_Iteration || median) && !run.error_occurred) {
             m_ms[run.run_name.function_name] = run.GetAdjustedRealTime();  // registered in ms
             m_cpuMs[run.run_name.function_name] = run.GetAdjustedCPUTime();
         }
@@ -83,8 +85,8 @@ void RatioReport::printTable(const std::vector<int> &sizes) const
 void RatioReport::printComboTable(const std::vector<int> &keySizes,
                                   const std::vector<int> &dropSizes) const
 {
-    // Wall time is what a person feels; on a busy machine the thread's CPU time is what the
-    // code costs, so the goals are judged on it. Both are shown.
+    // Wall time is what a person feels; on a busy machine the process's CPU time (its workers
+    // included) is what the code costs, so the keystroke's goals are judged on it. Both are shown.
     auto verdict = [](bool met) { return met ? "met" : "MISSED"; };
     auto cell = [](double wall, double cpu) {
         char text[32];
@@ -110,10 +112,8 @@ void RatioReport::printComboTable(const std::vector<int> &keySizes,
         const double faster = qt < 0 ? -1 : qt / 2 / combo;
         std::string goals = faster < 0 ? std::string("no Qt set-up ran")
                                        : std::string(">= 6x: ") + verdict(faster >= 6);
-        if (n == 100000)
-            goals += std::string(", <= 16 ms: ") + verdict(combo <= 16);
         if (n == 1000000)
-            goals += std::string(", <= 60 ms: ") + verdict(combo <= 60);
+            goals += std::string(", <= 16 ms: ") + verdict(combo <= 16);
         std::printf("%9d | %s | %s | %s | %8.1f | %s\n", n,
                     cell(ms("Combo/Keystroke", n) / 2, combo).c_str(),
                     cell(ms("Completer/Keystroke", n) / 2, cpuMs("Completer/Keystroke", n) / 2).c_str(),
@@ -121,23 +121,40 @@ void RatioReport::printComboTable(const std::vector<int> &keySizes,
                     faster, goals.c_str());
     }
 
-    std::printf("\nDrop-down to shown list (fill, show, paint) beside QComboBox::showPopup; the "
-                "first drop-down of new items also sorts them. ms wall (CPU).\n");
-    std::printf("%9s | %18s | %18s | %18s | %s\n", "N", "combo, first", "combo, later",
-                "showPopup", "goal on CPU time");
+    // A drop-down waits for work that may run on the second core: a person feels wall time, and
+    // the CPU time shown is the process's, workers included.
+    std::printf("\nDrop-down to shown list (fill, show, paint) beside QComboBox::showPopup. The "
+                "first drop-down of new items comes at once after they were set, or a second "
+                "later (their sort runs meanwhile on a worker). ms wall (CPU).\n");
+    std::printf("%9s | %18s | %18s | %18s | %18s | %18s | %s\n", "N", "set items",
+                "first, at once", "first, 1 s later", "later", "showPopup", "goals on wall time");
     for (const int n : dropSizes) {
-        if (cpuMs("Combo/DropDown", n) < 0 || cpuMs("Combo/FirstDropDown", n) < 0)
+        if (ms("Combo/DropDown", n) < 0 || ms("Combo/FirstDropDown", n) < 0)
             continue;
+        const double atOnce = ms("Combo/FirstDropDown", n);
+        const double later = ms("Combo/FirstDropDownLater", n);
+        const double again = ms("Combo/DropDown", n);
         std::string goal;
-        if (n == 100000) {
-            goal = std::string("<= 33 ms: first ") + verdict(cpuMs("Combo/FirstDropDown", n) <= 33)
-                 + ", later " + verdict(cpuMs("Combo/DropDown", n) <= 33);
+        if (n == 100000)
+            goal = std::string("first <= 33 ms: ") + verdict(later >= 0 && later <= 33);
+        if (n == 1000000) {
+            goal = std::string("first 1 s later <= 300 ms: ") + verdict(later >= 0 && later <= 300)
+                 + ", at once <= 1 s: " + verdict(atOnce <= 1000) + ", later <= 16 ms: "
+                 + verdict(again <= 16);
         }
-        std::printf("%9d | %s | %s | %s | %s\n", n,
-                    cell(ms("Combo/FirstDropDown", n), cpuMs("Combo/FirstDropDown", n)).c_str(),
-                    cell(ms("Combo/DropDown", n), cpuMs("Combo/DropDown", n)).c_str(),
+        std::printf("%9d | %s | %s | %s | %s | %s | %s\n", n,
+                    cell(ms("Combo/SetItems", n), cpuMs("Combo/SetItems", n)).c_str(),
+                    cell(atOnce, cpuMs("Combo/FirstDropDown", n)).c_str(),
+                    cell(later, cpuMs("Combo/FirstDropDownLater", n)).c_str(),
+                    cell(again, cpuMs("Combo/DropDown", n)).c_str(),
                     cell(ms("QComboBox/ShowPopup", n), cpuMs("QComboBox/ShowPopup", n)).c_str(),
                     goal.c_str());
+    }
+    if (m_memoryItems > 0) {
+        std::printf("\nHeap held by a combo of %d items beyond its items' texts, after a "
+                    "drop-down, typing and closing (every cache included): %.1f bytes per item "
+                    "(goal <= 150: %s).\n",
+                    m_memoryItems, m_bytesPerItem, verdict(m_bytesPerItem <= 150));
     }
 }
 

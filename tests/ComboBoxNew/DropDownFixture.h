@@ -1,7 +1,7 @@
 #pragma once
 
 // Test support for the shared drop-down forms: the unit is started for every test and shut down
-// after it, and a combo is dropped down the way its own drop-down operation would do it.
+// after it.
 
 #include "ComboBoxNew/ComboBoxNew.h"
 #include "ComboBoxNew/THintListBox.h"
@@ -35,29 +35,12 @@ inline QStringList shownTexts(const TListBox &list)
     return texts;
 }
 
-// Fills the combo's shared list and makes it the active, dropped-down combo.
+// Drops the combo down through its own operation: its shared list refilled, marks and selection
+// set, the form shown; a failure when it stays up.
 inline void dropDown(TComboBoxNew &combo)
 {
-    TListBox *list = combo.MultiChoice() ? static_cast<TListBox *>(DropCheckListBox.data())
-                                         : static_cast<TListBox *>(DropListBox.data());
-    THookedForm *form = combo.MultiChoice() ? CheckListDropForm.data() : ListDropForm.data();
-    // A refill starts from nothing: what an earlier filter hid comes back first, then all goes.
-    TListBoxFilterEngine *engine = combo.MultiChoice() ? DropCheckListBox->FilterEngine()
-                                                       : DropListBox->FilterEngine();
-    engine->FilterPrefix(QString());
-    list->Items().BeginUpdate();
-    list->Items().Clear();
-    for (int n = 0; n < combo.Items().size(); ++n)
-        list->Items().AddObject(combo.Items().at(n), ItemObject(n));
-    list->Items().EndUpdate();
-    if (combo.MultiChoice())
-        DropCheckListBox->SetCheckedObjects(combo.CheckedItems());
-    combo.setDropForm(form);
-    combo.setDropList(list);
-    combo.setDroppedDown(true);
-    ActiveCombo = &combo;
-    form->setOwner(combo.window());
-    form->show();
+    combo.DropDown();
+    EXPECT_TRUE(combo.DroppedDown()) << "the combo did not drop down";
 }
 
 // Marks of the check list, shown and hidden, must show exactly CheckedItems.

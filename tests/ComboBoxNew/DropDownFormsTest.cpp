@@ -243,7 +243,9 @@ TEST_P(EmptiedListTest, ClosesWithAcceptingOnlyAFreeTextActiveCombo)
 
     EXPECT_EQ(closeUps, row.closeUps);
     EXPECT_EQ(combo.DroppedDown(), row.closeUps == 0);
-    EXPECT_EQ(combo.text(), "typed");   // accepting no item keeps a free text
+    if (combo.DroppedDown())
+        combo.CloseUp(false);
+    EXPECT_EQ(combo.text(), "typed");   // accepting no item keeps a free text, so does cancelling
     EXPECT_EQ(combo.ItemIndex(), -1);
 }
 
@@ -261,6 +263,7 @@ TEST_F(DropDownTest, EnterAcceptsAndOtherCharactersReachTheComboEdit)
 {
     TComboBoxNew combo;
     combo.Items() = kFruit;
+    combo.setFilterMode(TFilterMode::None);   // typing leaves the list as it is
     dropDown(combo);
     DropListBox->setItemIndex(2);   // Orange
 
@@ -282,15 +285,16 @@ TEST_F(DropDownTest, EscapeCancelsWithoutTheKeyHandler)
     TComboBoxNew combo;
     combo.Items() = kFruit;
     combo.setText("before");
+    combo.setFilterMode(TFilterMode::None);
     dropDown(combo);
     DropListBox->setItemIndex(2);
     QTest::keyClick(DropListBox, Qt::Key_A);
-    ASSERT_EQ(combo.text(), "beforea");
+    ASSERT_EQ(combo.text(), "a");   // the edit shows what is typed while the list is down
 
     QTest::keyClick(DropListBox, Qt::Key_Escape);
     EXPECT_FALSE(combo.DroppedDown());
     EXPECT_FALSE(ListDropForm->isVisible());
-    EXPECT_EQ(combo.text(), "beforea");
+    EXPECT_EQ(combo.text(), "before");
     EXPECT_EQ(combo.ItemIndex(), -1);
     EXPECT_TRUE(DropListBox->TypedText().isEmpty());
 }
@@ -300,6 +304,7 @@ TEST_F(DropDownTest, MouseReleaseAfterAReportedCheckChangeKeepsTheListOpen)
     TComboBoxNew combo;
     combo.Items() = kFruit;
     combo.setMultiChoice(true);
+    combo.setFilterMode(TFilterMode::None);   // Space marks instead of filtering
     dropDown(combo);
     DropCheckListBox->setItemIndex(0);   // Apple
     const QPoint onBanana = DropCheckListBox->ItemRect(1).center();
