@@ -31,9 +31,9 @@ struct SortedPart
     bool useKeys;
     qsizetype from = 0;
     QCollator collator = listCollator();
-    std::vector<QCollatorSortKey> keys;
-    std::vector<QString> folded;
-    std::vector<quint32> order;
+    std::vector<QCollatorSortKey> keys{};
+    std::vector<QString> folded{};
+    std::vector<quint32> order{};
 
     int compare(quint32 a, quint32 b) const
     {

@@ -325,11 +325,13 @@ TEST_P(OpenAtTest, TheListOpensAtTheFirstRowOrTheCurrentItem)
     combo->SelectIndex(row.itemIndex);
     combo->DropDown();
     const QRect viewport = DropListBox->viewport()->rect();
-    if (row.expectedTop >= 0)
+    if (row.expectedTop >= 0) {
         EXPECT_EQ(DropListBox->indexAt(QPoint(1, 1)).row(), row.expectedTop);
-    if (row.itemIndex >= 0)
+    }
+    if (row.itemIndex >= 0) {
         EXPECT_TRUE(viewport.contains(DropListBox->ItemRect(row.itemIndex).center()))
             << "the current item shows";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

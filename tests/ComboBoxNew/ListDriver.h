@@ -66,7 +66,7 @@ public:
 
     // trace, when given, hears every operation as code, to turn a failing run into a test.
     ListDriver(Choices &choices, bool sorted, std::function<void(const QString &)> trace = {})
-        : m_choices(choices), m_trace(std::move(trace)), ref(sorted)
+        : ref(sorted), m_choices(choices), m_trace(std::move(trace))
     {
         list.setSorted(sorted);
         m_tester = std::make_unique<QAbstractItemModelTester>(
