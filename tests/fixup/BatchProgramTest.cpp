@@ -2,7 +2,7 @@
 // databases on the real server in every state the check tells apart.
 #include "QtPrinters.h"
 
-#include <DatabaseFolderCheck.h>
+#include "ServerTestEnvironment.h"
 #include <FirebirdServer.h>
 #include <TestDatabase.h>
 
@@ -41,13 +41,6 @@ using testsupport::TestDatabase;
 using testsupport::TestDatabaseOptions;
 
 namespace {
-
-class Utf8CharacterTypes : public testing::Environment {
-public:
-    void SetUp() override { fixup::useUtf8CharacterTypes(); }
-};
-const testing::Environment *const utf8 = testing::AddGlobalTestEnvironment(new Utf8CharacterTypes);
-const testing::Environment *const folderCheck = testing::AddGlobalTestEnvironment(new testsupport::DatabaseFolderCheck);
 
 const QString marker = QStringLiteral("update 7: ALTER TABLE USERS ADD USER_DOMAINNAME VARCHAR(100)");
 const QStringList grantedRight = {

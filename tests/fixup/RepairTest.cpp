@@ -4,7 +4,7 @@
 #include "QtPrinters.h"
 
 #include <ClientCallRecorder.h>
-#include <DatabaseFolderCheck.h>
+#include "ServerTestEnvironment.h"
 #include <FirebirdServer.h>
 #include <TestDatabase.h>
 
@@ -54,14 +54,6 @@ const QStringList allColumns = {QStringLiteral("USER_ID"), QStringLiteral("USER_
                                 QStringLiteral("USER_DOMAINNAME"), QStringLiteral("USER_DOMAINUSER"),
                                 QStringLiteral("USER_DOMAINSID")};
 const QStringList droppedColumns = {QStringLiteral("USER_ID"), QStringLiteral("USER_NAME")};
-
-// Fixtures with Cyrillic names are made before the run's own start-up step.
-class Utf8CharacterTypes : public testing::Environment {
-public:
-    void SetUp() override { fixup::useUtf8CharacterTypes(); }
-};
-const testing::Environment *const utf8 = testing::AddGlobalTestEnvironment(new Utf8CharacterTypes);
-const testing::Environment *const folderCheck = testing::AddGlobalTestEnvironment(new testsupport::DatabaseFolderCheck);
 
 struct Outcome {
     int exitCode = -1;

@@ -3,7 +3,7 @@
 #include "QtPrinters.h"
 
 #include <ClientCallRecorder.h>
-#include <DatabaseFolderCheck.h>
+#include "ServerTestEnvironment.h"
 #include <FirebirdServer.h>
 #include <TestDatabase.h>
 
@@ -24,13 +24,6 @@ using testsupport::TestDatabase;
 using testsupport::TestDatabaseOptions;
 
 namespace {
-
-class Utf8CharacterTypes : public testing::Environment {
-public:
-    void SetUp() override { fixup::useUtf8CharacterTypes(); }
-};
-const testing::Environment *const utf8 = testing::AddGlobalTestEnvironment(new Utf8CharacterTypes);
-const testing::Environment *const folderCheck = testing::AddGlobalTestEnvironment(new testsupport::DatabaseFolderCheck);
 
 fixup::Passwords passwords()
 {
