@@ -129,7 +129,8 @@ int runBatch(const CommandLine &commandLine, const QStringList &settingsFiles)
     const QString folder = QDir::currentPath();
     for (const QString &target : named)
         targets << connectionStringForTarget(target, folder);
-    targets = withoutRepeats(targets);
+    // A database named twice, in whatever spelling, runs once, where it was first named.
+    targets.removeDuplicates();
     if (targets.isEmpty())
         return failWith(err, texts::noTargets(), CommandLine::WrongUsageExitCode);
 

@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <QRegularExpression>
-#include <QSet>
 #include <QStringDecoder>
 
 #include <cstdio>
@@ -53,19 +52,6 @@ std::optional<QString> readTargetList(const QString &file)
     if (decoder.hasError())
         return std::nullopt;
     return text;
-}
-
-QStringList withoutRepeats(const QStringList &connectionStrings)
-{
-    QStringList once;
-    QSet<QString> seen;
-    for (const QString &target : connectionStrings) {
-        if (!seen.contains(target)) {
-            seen.insert(target);
-            once << target;
-        }
-    }
-    return once;
 }
 
 } // namespace fixup

@@ -20,7 +20,4 @@ QStringList targetsFromText(const QString &text);
 // The text of a list file, "-" for standard input; nothing when it cannot be read.
 std::optional<QString> readTargetList(const QString &file);
 
-// Each connection string once, where it was first named: a database named twice runs once.
-QStringList withoutRepeats(const QStringList &connectionStrings);
-
 } // namespace fixup
