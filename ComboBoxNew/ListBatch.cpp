@@ -2,11 +2,15 @@
 
 #include "ComboBoxNew/ListStore_p.h"
 
+#include <QHashFunctions>
 #include <QLocale>
 #include <QThreadPool>
 
 #include <algorithm>
+#include <bit>
+#include <limits>
 #include <numeric>
+#include <string_view>
 #include <thread>
 
 namespace ComboBoxNew {
@@ -15,6 +19,17 @@ namespace {
 
 // Below this a second thread costs more than it saves.
 constexpr qsizetype kSplitFrom = 20000;
+constexpr quint32 kEmpty = 0xffffffffu;
+
+// Runs work(0) here and, when split, work(1) on a second thread at the same time.
+template <class Work>
+void onBothCores(bool split, const Work &work)
+{
+    std::jthread second;
+    if (split)
+        second = std::jthread([&] { work(1); });
+    work(0);
+}
 
 // In the C locale Qt's sort keys are the texts' bytes, case and all, while its comparison
 // folds the case of each character: there the case-folded texts serve as keys.
@@ -23,41 +38,143 @@ bool keysFollowTheComparison()
     return QLocale().language() != QLocale::C;
 }
 
-// The sort keys of texts [from, to) (or their case-folded texts) and those positions sorted by
-// them, equal texts in number order. Each part has a collator of its own: one is not shared between threads.
-struct SortedPart
+// Equal texts are keyed and sorted once: each text is given the number of its distinct text.
+// With two parts, each thread takes the texts of one half of the hash values.
+struct DistinctTexts
 {
-    const QStringList &texts;
-    bool useKeys;
-    qsizetype from = 0;
-    QCollator collator = listCollator();
-    std::vector<QCollatorSortKey> keys{};
-    std::vector<QString> folded{};
-    std::vector<quint32> order{};
+    std::vector<quint32> of;                  // per text
+    std::vector<std::vector<quint32>> first;  // per part: its distinct texts' first text
 
-    int compare(quint32 a, quint32 b) const
+    DistinctTexts(const QStringList &texts, int parts)
+        : of(static_cast<size_t>(texts.size())), first(static_cast<size_t>(parts))
     {
-        return useKeys ? keys[a - from].compare(keys[b - from])
-                       : QStringView(folded[a - from]).compare(folded[b - from]);
+        const size_t count = of.size();
+        std::vector<size_t> hashes(count);
+        onBothCores(parts > 1, [&](int part) {
+            const size_t from = part == 0 ? 0 : count / 2;
+            const size_t to = parts == 1 || part == 1 ? count : count / 2;
+            for (size_t i = from; i < to; ++i)
+                hashes[i] = qHash(QStringView(texts[static_cast<qsizetype>(i)]));
+        });
+        const auto partOf = [parts](size_t hash) {
+            return parts == 1 ? 0 : static_cast<int>(hash >> (8 * sizeof(size_t) - 1));
+        };
+        onBothCores(parts > 1, [&](int part) {
+            std::vector<quint32> &own = first[static_cast<size_t>(part)];
+            const size_t tableSize = std::bit_ceil(2 * count / static_cast<size_t>(parts) + 16);
+            std::vector<quint32> table(tableSize, kEmpty);
+            for (size_t i = 0; i < count; ++i) {
+                if (partOf(hashes[i]) != part)
+                    continue;
+                size_t slot = hashes[i] & (tableSize - 1);
+                for (;; slot = (slot + 1) & (tableSize - 1)) {
+                    const quint32 seen = table[slot];
+                    if (seen == kEmpty) {
+                        table[slot] = static_cast<quint32>(own.size());
+                        of[i] = static_cast<quint32>(own.size());
+                        own.push_back(static_cast<quint32>(i));
+                        break;
+                    }
+                    const quint32 text = own[seen];
+                    if (hashes[text] == hashes[i] && texts[text] == texts[static_cast<qsizetype>(i)]) {
+                        of[i] = seen;
+                        break;
+                    }
+                }
+            }
+        });
+        // Numbers run on from the first part's into the second's.
+        if (parts > 1) {
+            const quint32 offset = static_cast<quint32>(first[0].size());
+            for (size_t i = 0; i < count; ++i) {
+                if (partOf(hashes[i]) == 1)
+                    of[i] += offset;
+            }
+        }
     }
 
-    void sort(qsizetype begin, qsizetype end)
+    size_t count() const
     {
-        from = begin;
-        if (useKeys)
-            keys.reserve(static_cast<size_t>(end - begin));
-        else
-            folded.reserve(static_cast<size_t>(end - begin));
-        for (qsizetype n = begin; n < end; ++n) {
-            if (useKeys)
-                keys.push_back(collator.sortKey(texts.at(n)));
-            else
-                folded.push_back(texts.at(n).toCaseFolded());
+        size_t n = 0;
+        for (const auto &part : first)
+            n += part.size();
+        return n;
+    }
+};
+
+// The sort keys of one part's distinct texts, and the part sorted by them. The keys are Qt's
+// collation keys, or where those do not follow the comparison, each text's characters folded
+// as QString::compare(…, Qt::CaseInsensitive) folds them, a low surrogate with its pair: two
+// such keys compare as that comparison compares the texts.
+struct SortedPart
+{
+    // A distinct text in the sort: its first eight folded characters packed (capped at 0xffff,
+    // which keeps their order) decide most comparisons without reading the key.
+    struct Entry
+    {
+        quint64 high = 0;
+        quint64 low = 0;
+        quint32 key = 0;       // in this part's keys
+        quint32 distinct = 0;  // its number among all distinct texts
+    };
+
+    bool useKeys;
+    QCollator collator = listCollator();
+    std::vector<QCollatorSortKey> keys{};
+    std::vector<char32_t> folded{};
+    std::vector<size_t> foldedStart{};
+    std::vector<Entry> entries{};
+
+    void add(QStringView text, quint32 distinct)
+    {
+        Entry entry;
+        entry.distinct = distinct;
+        if (useKeys) {
+            entry.key = static_cast<quint32>(keys.size());
+            keys.push_back(collator.sortKey(text.toString()));
+        } else {
+            entry.key = static_cast<quint32>(foldedStart.size());
+            const size_t start = folded.size();
+            foldedStart.push_back(start);
+            char32_t last = 0;
+            for (const QChar c : text) {
+                char32_t unit = c.unicode();
+                if (QChar::isLowSurrogate(unit) && QChar::isHighSurrogate(last))
+                    unit = QChar::surrogateToUcs4(static_cast<char16_t>(last), static_cast<char16_t>(unit));
+                last = c.unicode();
+                folded.push_back(QChar::toCaseFolded(unit));
+            }
+            for (size_t k = 0; k < 8; ++k) {
+                const quint64 unit = start + k < folded.size() ? std::min<char32_t>(folded[start + k], 0xffff) : 0;
+                (k < 4 ? entry.high : entry.low) |= unit << (16 * (3 - k % 4));
+            }
         }
-        order.resize(static_cast<size_t>(end - begin));
-        std::iota(order.begin(), order.end(), static_cast<quint32>(begin));
-        std::stable_sort(order.begin(), order.end(),
-                         [this](quint32 a, quint32 b) { return compare(a, b) < 0; });
+        entries.push_back(entry);
+    }
+
+    std::u32string_view foldedKey(quint32 key) const
+    {
+        const size_t start = foldedStart[key];
+        const size_t end = key + 1 < foldedStart.size() ? foldedStart[key + 1] : folded.size();
+        return {folded.data() + start, end - start};
+    }
+
+    void sort()
+    {
+        std::sort(entries.begin(), entries.end(),
+                  [this](const Entry &a, const Entry &b) { return compare(*this, a, *this, b) < 0; });
+    }
+
+    static int compare(const SortedPart &partA, const Entry &a, const SortedPart &partB, const Entry &b)
+    {
+        if (partA.useKeys)
+            return partA.keys[a.key].compare(partB.keys[b.key]);
+        if (a.high != b.high)
+            return a.high < b.high ? -1 : 1;
+        if (a.low != b.low)
+            return a.low < b.low ? -1 : 1;
+        const int c = partA.foldedKey(a.key).compare(partB.foldedKey(b.key));
+        return c < 0 ? -1 : c > 0 ? 1 : 0;
     }
 };
 
@@ -65,47 +182,116 @@ struct SortedPart
 
 ListBatchData ListStore::prepare(const QStringList &texts)
 {
-    // Sort keys make the sort cheap, and both halves are keyed and sorted at once; the merge
-    // takes the first half's item on a tie, so equal texts keep their number order.
-    const qsizetype count = texts.size();
-    const qsizetype half = count >= kSplitFrom ? count / 2 : count;
+    const size_t count = static_cast<size_t>(texts.size());
+    const int parts = texts.size() >= kSplitFrom ? 2 : 1;
     const bool useKeys = keysFollowTheComparison();
-    SortedPart low{texts, useKeys};
-    SortedPart high{texts, useKeys};
-    {
-        std::jthread second;
-        if (half < count)
-            second = std::jthread([&] { high.sort(half, count); });
-        low.sort(0, half);
-    }
-    const auto compare = [&](quint32 a, quint32 b) {
-        const SortedPart &partA = a < half ? low : high;
-        const SortedPart &partB = b < half ? low : high;
-        if (!useKeys)
-            return QStringView(partA.folded[a - partA.from]).compare(partB.folded[b - partB.from]);
-        return partA.keys[a - partA.from].compare(partB.keys[b - partB.from]);
-    };
-    std::vector<quint32> order(static_cast<size_t>(count));
-    std::merge(low.order.begin(), low.order.end(), high.order.begin(), high.order.end(),
-               order.begin(), [&](quint32 a, quint32 b) { return compare(a, b) < 0; });
 
-    ListStore texts_;
-    size_t characters = 0;
-    for (const QString &text : texts)
-        characters += static_cast<size_t>(text.size());
-    texts_.ownArena().reserve(characters);
-    ListBatchData batch;
-    batch.items.reserve(order.size());
+    // Each part keys and sorts its own distinct texts; the two sorted parts are then merged.
+    const DistinctTexts distinct(texts, parts);
+    std::vector<SortedPart> sorted(static_cast<size_t>(parts), SortedPart{useKeys});
+    onBothCores(parts > 1, [&](int part) {
+        SortedPart &own = sorted[static_cast<size_t>(part)];
+        const std::vector<quint32> &first = distinct.first[static_cast<size_t>(part)];
+        const quint32 offset = part == 0 ? 0 : static_cast<quint32>(distinct.first[0].size());
+        own.entries.reserve(first.size());
+        for (size_t d = 0; d < first.size(); ++d)
+            own.add(texts[first[d]], offset + static_cast<quint32>(d));
+        own.sort();
+    });
+    const quint32 secondFrom = static_cast<quint32>(distinct.first[0].size());
+    const auto partOf = [&](const SortedPart::Entry &e) -> const SortedPart & {
+        return sorted[e.distinct < secondFrom ? 0 : 1];
+    };
+    std::vector<SortedPart::Entry> order(distinct.count());
+    std::merge(sorted[0].entries.begin(), sorted[0].entries.end(),
+               parts > 1 ? sorted[1].entries.begin() : sorted[0].entries.end(),
+               parts > 1 ? sorted[1].entries.end() : sorted[0].entries.end(), order.begin(),
+               [&](const SortedPart::Entry &a, const SortedPart::Entry &b) {
+                   return SortedPart::compare(partOf(a), a, partOf(b), b) < 0;
+               });
+
+    // Distinct texts that still compare equal share a rank.
+    std::vector<quint32> rankOf(order.size());
     quint32 rank = 0;
     for (size_t k = 0; k < order.size(); ++k) {
-        if (k > 0 && compare(order[k - 1], order[k]) != 0)
+        if (k > 0 && SortedPart::compare(partOf(order[k - 1]), order[k - 1], partOf(order[k]), order[k]) != 0)
             ++rank;
-        batch.items.push_back(texts_.makeItem(texts[order[k]], order[k]));
-        batch.items.back().rank = rank;
+        rankOf[order[k].distinct] = rank;
     }
-    batch.rankCount = order.empty() ? 0 : rank + 1;
-    batch.arena = std::move(texts_.m_arena);
-    batch.fallback = std::move(texts_.m_fallback);
+    const quint32 rankCount = order.empty() ? 0 : rank + 1;
+    sorted.clear();
+
+    // The texts by rank, equal ones in number order: a counting sort.
+    std::vector<quint32> start(rankCount + 1, 0);
+    for (size_t i = 0; i < count; ++i)
+        ++start[rankOf[distinct.of[i]] + 1];
+    std::partial_sum(start.begin(), start.end(), start.begin());
+    std::vector<quint32> textOrder(count);
+    for (size_t i = 0; i < count; ++i)
+        textOrder[start[rankOf[distinct.of[i]]]++] = static_cast<quint32>(i);
+
+    // Converted in sort order, so that a filter reads the arena front to back; each half at once
+    // into a store of its own, the second then appended to the first.
+    ListStore low;
+    ListStore high;
+    onBothCores(parts > 1, [&](int part) {
+        ListStore &own = part == 0 ? low : high;
+        const size_t from = part == 0 ? 0 : count / 2;
+        const size_t to = parts == 1 || part == 1 ? count : count / 2;
+        size_t characters = 0;
+        for (size_t k = from; k < to; ++k)
+            characters += static_cast<size_t>(texts[textOrder[k]].size());
+        std::string &arena = own.ownArena();
+        arena.reserve(characters);
+        own.m_shown.reserve(to - from);
+        // A text met before is copied from the arena rather than converted again.
+        std::vector<quint32> firstItem(distinct.count(), kEmpty);
+        for (size_t k = from; k < to; ++k) {
+            const quint32 n = textOrder[k];
+            const quint32 d = distinct.of[n];
+            const quint32 seen = firstItem[d];
+            if (seen != kEmpty && !own.isFallback(own.m_shown[seen])
+                && arena.size() + own.m_shown[seen].length <= std::numeric_limits<quint32>::max()) {
+                ListItem item = own.m_shown[seen];
+                item.object = n;
+                item.text = static_cast<quint32>(arena.size());
+                arena.append(arena.data() + own.m_shown[seen].text, item.length);  // reserved: no move
+                own.m_shown.push_back(item);
+                continue;
+            }
+            if (seen == kEmpty)
+                firstItem[d] = static_cast<quint32>(own.m_shown.size());
+            own.m_shown.push_back(own.makeItem(texts[n], n));
+            own.m_shown.back().rank = rankOf[d];
+        }
+    });
+    if (parts > 1) {
+        std::string &arena = low.ownArena();
+        const size_t shift = arena.size();
+        arena += *high.m_arena;
+        const quint32 fallbackShift = static_cast<quint32>(low.m_fallback.size());
+        for (QString &text : high.m_fallback)
+            low.m_fallback.push_back(std::move(text));
+        low.m_shown.reserve(count);
+        for (ListItem item : high.m_shown) {
+            if (low.isFallback(item)) {
+                item.text += fallbackShift;
+            } else if (shift + item.text + item.length <= std::numeric_limits<quint32>::max()) {
+                item.text += static_cast<quint32>(shift);
+            } else {
+                // Past what an offset reaches: kept apart, as any text the arena cannot take.
+                item.flags |= ListItem::Fallback;
+                item.text = static_cast<quint32>(low.m_fallback.size());
+                low.m_fallback.push_back(texts[static_cast<qsizetype>(item.object)]);
+            }
+            low.m_shown.push_back(item);
+        }
+    }
+    ListBatchData batch;
+    batch.items = std::move(low.m_shown);
+    batch.arena = std::move(low.m_arena);
+    batch.fallback = std::move(low.m_fallback);
+    batch.rankCount = rankCount;
     return batch;
 }
 

@@ -22,7 +22,7 @@ using ComboBoxNewTest::objects;
 namespace {
 
 // Many duplicates and case variants, so that equal texts must keep their number order; a text
-// outside the code page now and then.
+// outside the code page now and then, some with a cased letter beyond 16 bits in either case.
 QStringList manyTexts(int count)
 {
     const QStringList parts = {QStringLiteral("ан"), QStringLiteral("Ан"), QStringLiteral("ab"),
@@ -33,6 +33,10 @@ QStringList manyTexts(int count)
         QString text = parts[n % 8] + parts[(n / 8) % 8];
         if (n % 3 == 0)
             text += parts[(n / 64) % 8];
+        if (n % 97 == 0) {
+            text = ((n / 97 / 8) % 2 ? QStringLiteral("\U00010400") : QStringLiteral("\U00010428"))
+                   + parts[(n / 97) % 8];
+        }
         texts << text;
     }
     return texts;
