@@ -113,10 +113,9 @@ void TListBoxItems::EndUpdate()
 TListBox::TListBox(QWidget *parent) : TListBox(false, parent) {}
 
 TListBox::TListBox(bool checkable, QWidget *parent)
-    : QListView(parent), m_model(new ListModel(checkable, this)), m_items(m_model)
+    : UniformListView(parent), m_model(new ListModel(checkable, this)), m_items(m_model)
 {
     setModel(m_model);
-    setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -209,7 +208,7 @@ void TListBox::keyPressEvent(QKeyEvent *event)
             return;
         }
     }
-    QListView::keyPressEvent(event);
+    UniformListView::keyPressEvent(event);
 }
 
 void TListBox::keyboardSearch(const QString &search)
@@ -239,7 +238,7 @@ void TListBox::keyboardSearch(const QString &search)
 void TListBox::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
     if (hasFocus())
-        QListView::currentChanged(current, previous);
+        UniformListView::currentChanged(current, previous);
     else
         QAbstractItemView::currentChanged(current, previous);   // all but the focus event
 }
@@ -247,7 +246,7 @@ void TListBox::currentChanged(const QModelIndex &current, const QModelIndex &pre
 void TListBox::mouseReleaseEvent(QMouseEvent *event)
 {
     // The list's own handling first: a click on a check box reports clickCheck before OnMouseUp.
-    QListView::mouseReleaseEvent(event);
+    UniformListView::mouseReleaseEvent(event);
     if (OnMouseUp)
         OnMouseUp(this, event->button(), event->modifiers(), event->position().toPoint());
 }

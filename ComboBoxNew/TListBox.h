@@ -2,10 +2,10 @@
 
 #include "ComboBoxNew/ItemObject.h"
 #include "ComboBoxNew/TListBatch.h"
+#include "ComboBoxNew/UniformListView.h"
 
 #include <QElapsedTimer>
 #include <QList>
-#include <QListView>
 #include <QString>
 #include <QStringList>
 
@@ -54,7 +54,7 @@ private:
 };
 
 // A list box on Qt model/view. It owns its model; items have uniform sizes.
-class TListBox : public QListView
+class TListBox : public UniformListView
 {
     Q_OBJECT
 public:

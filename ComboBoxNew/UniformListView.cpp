@@ -1,0 +1,308 @@
+#include "ComboBoxNew/UniformListView.h"
+
+#include <QCursor>
+#include <QItemSelection>
+#include <QPaintEvent>
+#include <QScrollBar>
+#include <QStylePainter>
+
+#include <algorithm>
+#include <limits>
+
+namespace ComboBoxNew {
+
+namespace {
+
+int clampToInt(qint64 value)
+{
+    return static_cast<int>(std::clamp<qint64>(value, std::numeric_limits<int>::min(),
+                                               std::numeric_limits<int>::max()));
+}
+
+} // namespace
+
+UniformListView::UniformListView(QWidget *parent) : QListView(parent)
+{
+    setUniformItemSizes(true);
+}
+
+int UniformListView::rowCount() const
+{
+    return model() ? model()->rowCount(rootIndex()) : 0;
+}
+
+// The size of the first row stands for every row; it is measured again with each layout, as
+// fonts and styles may have changed.
+QSize UniformListView::rowSize() const
+{
+    if (m_rowSize.isEmpty() && rowCount() > 0) {
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        option.rect = viewport()->rect();
+        const QModelIndex first = model()->index(0, modelColumn(), rootIndex());
+        m_rowSize = itemDelegateForIndex(first)->sizeHint(option, first);
+        m_rowSize.setHeight(std::max(1, m_rowSize.height()));
+    }
+    return m_rowSize;
+}
+
+int UniformListView::rowHeight() const
+{
+    return std::max(1, rowSize().height());
+}
+
+int UniformListView::rowsPerPage() const
+{
+    return std::max(1, viewport()->height() / rowHeight());
+}
+
+void UniformListView::doItemsLayout()
+{
+    // Showing or hiding a scroll bar resizes the viewport; that must not lay out again.
+    const State old = state();
+    setState(ExpandingState);
+    m_rowSize = QSize();
+    const QSize row = rowSize();
+    resizeContents(row.width(), clampToInt(qint64(rowCount()) * row.height()));
+    QAbstractItemView::doItemsLayout();
+    setState(old);
+}
+
+QRect UniformListView::rowRect(int row) const
+{
+    const int width = std::max(rowSize().width(), viewport()->width());
+    const qint64 top = qint64(row) * rowHeight() - verticalOffset();
+    return QRect(-horizontalOffset(), clampToInt(top), width, rowHeight());
+}
+
+std::pair<int, int> UniformListView::rowsIn(int top, int bottom) const
+{
+    const int rows = rowCount();
+    const qint64 offset = verticalOffset();
+    const qint64 first = std::max<qint64>(0, (top + offset) / rowHeight());
+    const qint64 last = std::min<qint64>(rows - 1, (bottom + offset) / rowHeight());
+    if (rows == 0 || bottom + offset < 0)
+        return {0, -1};
+    return {static_cast<int>(first), static_cast<int>(last)};
+}
+
+QRect UniformListView::visualRect(const QModelIndex &index) const
+{
+    if (!index.isValid() || index.model() != model() || index.parent() != rootIndex()
+        || index.column() != modelColumn() || index.row() >= rowCount())
+        return {};
+    return rowRect(index.row());
+}
+
+QModelIndex UniformListView::indexAt(const QPoint &point) const
+{
+    const auto [first, last] = rowsIn(point.y(), point.y());
+    if (first != last)
+        return {};
+    const QModelIndex index = model()->index(first, modelColumn(), rootIndex());
+    return visualRect(index).contains(point) ? index : QModelIndex();
+}
+
+int UniformListView::verticalOffset() const
+{
+    const int value = verticalScrollBar()->value();
+    return verticalScrollMode() == ScrollPerItem ? clampToInt(qint64(value) * rowHeight()) : value;
+}
+
+void UniformListView::updateGeometries()
+{
+    const int rows = rowCount();
+    QScrollBar *horizontal = horizontalScrollBar();
+    QScrollBar *vertical = verticalScrollBar();
+    if (geometry().isEmpty() || rows <= 0) {
+        horizontal->setRange(0, 0);
+        vertical->setRange(0, 0);
+    } else {
+        const QSize contents(rowSize().width(), clampToInt(qint64(rows) * rowHeight()));
+        // Both bars shown as needed, and the contents fit without either: neither is shown,
+        // or each would take the other's room in turn.
+        const QSize room = maximumViewportSize();
+        const bool fits = horizontalScrollBarPolicy() == Qt::ScrollBarAsNeeded
+                          && verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded
+                          && contents.width() <= room.width() && contents.height() <= room.height();
+        const QSize shown = viewport()->size();
+        horizontal->setPageStep(shown.width());
+        horizontal->setRange(0, fits ? 0 : std::max(0, contents.width() - shown.width()));
+        if (verticalScrollMode() == ScrollPerItem) {
+            vertical->setSingleStep(1);
+            vertical->setPageStep(shown.height() / rowHeight());
+            const bool scrolls = !fits && contents.height() > shown.height();
+            vertical->setRange(0, scrolls ? rows - shown.height() / rowHeight() : 0);
+        } else {
+            vertical->setSingleStep(rowHeight());
+            vertical->setPageStep(shown.height());
+            vertical->setRange(0, fits ? 0 : std::max(0, contents.height() - shown.height()));
+        }
+    }
+    QAbstractItemView::updateGeometries();
+}
+
+void UniformListView::scrollContentsBy(int dx, int dy)
+{
+    if (verticalScrollMode() == ScrollPerItem)
+        dy = clampToInt(qint64(dy) * rowHeight());
+    viewport()->scroll(isRightToLeft() ? -dx : dx, dy);
+}
+
+void UniformListView::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    // The scroll range must know the rows of a reset whose layout is still to come.
+    updateGeometries();
+    const QRect rect = visualRect(index);
+    if (!rect.isValid())
+        return;
+    const QRect area = viewport()->rect();
+    if (hint == EnsureVisible && area.contains(rect)) {
+        viewport()->update(rect);
+        return;
+    }
+    if (hint == EnsureVisible && rect.top() < area.top())
+        hint = PositionAtTop;
+    else if (hint == EnsureVisible && rect.bottom() > area.bottom())
+        hint = PositionAtBottom;
+    if (hint == EnsureVisible)
+        return;
+    QScrollBar *vertical = verticalScrollBar();
+    if (verticalScrollMode() == ScrollPerItem) {
+        const int row = index.row();
+        const int fit = std::min(row + 1, rowsPerPage());
+        vertical->setValue(hint == PositionAtTop      ? row
+                           : hint == PositionAtBottom ? row - fit + 1
+                                                      : row - fit / 2);
+    } else {
+        const int value = vertical->value();
+        vertical->setValue(hint == PositionAtTop ? value + rect.top()
+                           : hint == PositionAtBottom
+                               ? value + std::min(rect.top(), rect.bottom() - area.height() + 1)
+                               : value + rect.top() - (area.height() - rect.height()) / 2);
+    }
+}
+
+QModelIndex UniformListView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    const int rows = rowCount();
+    if (rows == 0)
+        return {};
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return model()->index(0, modelColumn(), rootIndex());
+    const int row = current.row();
+    // A page is the rows the viewport shows whole, the current one among them.
+    const int page = viewport()->height() / rowHeight();
+    int target = row;
+    switch (cursorAction) {
+    case MoveUp:
+    case MovePrevious:
+        target = row > 0 ? row - 1 : row;
+        break;
+    case MoveDown:
+    case MoveNext:
+        target = row + 1 < rows ? row + 1 : row;
+        break;
+    case MovePageUp:
+        if (rowHeight() >= viewport()->height())
+            return moveCursor(MoveUp, modifiers);
+        target = std::max(0, row - page + 1);
+        break;
+    case MovePageDown:
+        if (rowHeight() >= viewport()->height())
+            return moveCursor(MoveDown, modifiers);
+        target = std::min(rows - 1, row + page - 1);
+        break;
+    case MoveHome:
+        target = 0;
+        break;
+    case MoveEnd:
+        target = rows - 1;
+        break;
+    case MoveLeft:
+    case MoveRight:
+        break;
+    }
+    return model()->index(target, modelColumn(), rootIndex());
+}
+
+void UniformListView::setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command)
+{
+    if (!selectionModel())
+        return;
+    const QRect band = rect.normalized();
+    auto [first, last] = rowsIn(band.top(), band.bottom());
+    // A press selects the one row under it.
+    if (band.width() == 1 && band.height() == 1)
+        first = last;
+    QItemSelection selection;
+    if (first <= last && first >= 0) {
+        selection.select(model()->index(first, modelColumn(), rootIndex()),
+                         model()->index(last, modelColumn(), rootIndex()));
+    }
+    selectionModel()->select(selection, command);
+}
+
+QRegion UniformListView::visualRegionForSelection(const QItemSelection &selection) const
+{
+    QRegion region;
+    const QRect area = viewport()->rect();
+    for (const QItemSelectionRange &range : selection) {
+        if (range.parent() != rootIndex() || range.left() > modelColumn() || range.right() < modelColumn())
+            continue;
+        const QRect top = rowRect(range.top());
+        const QRect bottom = rowRect(range.bottom());
+        region += QRect(top.topLeft(), bottom.bottomRight()).intersected(area);
+    }
+    return region;
+}
+
+void UniformListView::paintEvent(QPaintEvent *event)
+{
+    if (!model() || !itemDelegate())
+        return;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    QStylePainter painter(viewport());
+
+    const QModelIndex current = currentIndex();
+    const QModelIndex hover =
+        viewport()->underMouse() ? indexAt(viewport()->mapFromGlobal(QCursor::pos())) : QModelIndex();
+    const QItemSelectionModel *selections = selectionModel();
+    const bool focus = (hasFocus() || viewport()->hasFocus()) && current.isValid();
+    const QStyle::State state = option.state;
+    const bool enabled = state & QStyle::State_Enabled;
+    const int maxWidth = std::max(viewport()->width(), rowSize().width());
+
+    const auto [first, last] = rowsIn(event->rect().top(), event->rect().bottom());
+    for (int row = first; row <= last; ++row) {
+        const QModelIndex index = model()->index(row, modelColumn(), rootIndex());
+        option.rect = rowRect(row);
+        option.rect.setWidth(std::min(maxWidth, option.rect.width()));
+        option.state = state;
+        if (selections && selections->isSelected(index))
+            option.state |= QStyle::State_Selected;
+        if (enabled) {
+            const bool itemEnabled = model()->flags(index) & Qt::ItemIsEnabled;
+            option.state.setFlag(QStyle::State_Enabled, itemEnabled);
+            option.palette.setCurrentColorGroup(itemEnabled ? QPalette::Normal : QPalette::Disabled);
+        }
+        if (focus && index == current) {
+            option.state |= QStyle::State_HasFocus;
+            if (this->state() == EditingState)
+                option.state |= QStyle::State_Editing;
+        }
+        option.state.setFlag(QStyle::State_MouseOver, index == hover);
+        if (alternatingRowColors()) {
+            option.features.setFlag(QStyleOptionViewItem::Alternate, row & 1);
+            const QStyle::State withSelection = option.state;
+            option.state &= ~QStyle::State_Selected;
+            painter.drawPrimitive(QStyle::PE_PanelItemViewRow, option);
+            option.state = withSelection;
+        }
+        itemDelegateForIndex(index)->paint(&painter, option, index);
+    }
+}
+
+} // namespace ComboBoxNew
