@@ -18,8 +18,7 @@ class ListModel : public QAbstractListModel
 public:
     ListModel(bool checkable, QObject *parent);
 
-    // What QAbstractListModel::index gives, without its two virtual calls: the type-ahead and
-    // the bulk marks ask for an index of many rows.
+    // What QAbstractListModel::index gives, without its two virtual calls.
     QModelIndex index(int row, int column = 0, const QModelIndex &parent = {}) const override;
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
