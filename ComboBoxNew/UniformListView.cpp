@@ -1,5 +1,6 @@
 #include "ComboBoxNew/UniformListView.h"
 
+#include <QCoreApplication>
 #include <QCursor>
 #include <QItemSelection>
 #include <QPaintEvent>
@@ -31,16 +32,16 @@ int UniformListView::rowCount() const
     return model() ? model()->rowCount(rootIndex()) : 0;
 }
 
-// The size of the first row stands for every row; it is measured again with each layout, as
-// fonts and styles may have changed.
+// The size of the last row stands for every row, as in QListView; it is measured again with each
+// layout, as fonts and styles may have changed.
 QSize UniformListView::rowSize() const
 {
     if (m_rowSize.isEmpty() && rowCount() > 0) {
         QStyleOptionViewItem option;
         initViewItemOption(&option);
         option.rect = viewport()->rect();
-        const QModelIndex first = model()->index(0, modelColumn(), rootIndex());
-        m_rowSize = itemDelegateForIndex(first)->sizeHint(option, first);
+        const QModelIndex last = model()->index(rowCount() - 1, modelColumn(), rootIndex());
+        m_rowSize = itemDelegateForIndex(last)->sizeHint(option, last);
         m_rowSize.setHeight(std::max(1, m_rowSize.height()));
     }
     return m_rowSize;
@@ -129,10 +130,12 @@ void UniformListView::updateGeometries()
         horizontal->setPageStep(shown.width());
         horizontal->setRange(0, fits ? 0 : std::max(0, contents.width() - shown.width()));
         if (verticalScrollMode() == ScrollPerItem) {
-            vertical->setSingleStep(1);
-            vertical->setPageStep(shown.height() / rowHeight());
+            // A page of a list that fits is all its rows and one more, as QListView has it.
             const bool scrolls = !fits && contents.height() > shown.height();
-            vertical->setRange(0, scrolls ? rows - shown.height() / rowHeight() : 0);
+            const int page = scrolls ? shown.height() / rowHeight() : rows + 1;
+            vertical->setSingleStep(1);
+            vertical->setPageStep(page);
+            vertical->setRange(0, scrolls ? rows - page : 0);
         } else {
             vertical->setSingleStep(rowHeight());
             vertical->setPageStep(shown.height());
@@ -140,6 +143,9 @@ void UniformListView::updateGeometries()
         }
     }
     QAbstractItemView::updateGeometries();
+    // The scroll bars show or hide themselves only later; the rows' width must follow now.
+    QEvent layout(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(this, &layout);
 }
 
 void UniformListView::scrollContentsBy(int dx, int dy)
@@ -233,9 +239,9 @@ void UniformListView::setSelection(const QRect &rect, QItemSelectionModel::Selec
         return;
     const QRect band = rect.normalized();
     auto [first, last] = rowsIn(band.top(), band.bottom());
-    // A press selects the one row under it.
-    if (band.width() == 1 && band.height() == 1)
-        first = last;
+    // A press selects the one row under it, if any.
+    if (band.width() == 1 && band.height() == 1 && first != last)
+        first = last + 1;
     QItemSelection selection;
     if (first <= last && first >= 0) {
         selection.select(model()->index(first, modelColumn(), rootIndex()),
@@ -247,13 +253,12 @@ void UniformListView::setSelection(const QRect &rect, QItemSelectionModel::Selec
 QRegion UniformListView::visualRegionForSelection(const QItemSelection &selection) const
 {
     QRegion region;
-    const QRect area = viewport()->rect();
     for (const QItemSelectionRange &range : selection) {
         if (range.parent() != rootIndex() || range.left() > modelColumn() || range.right() < modelColumn())
             continue;
         const QRect top = rowRect(range.top());
         const QRect bottom = rowRect(range.bottom());
-        region += QRect(top.topLeft(), bottom.bottomRight()).intersected(area);
+        region += QRect(top.topLeft(), bottom.bottomRight());
     }
     return region;
 }

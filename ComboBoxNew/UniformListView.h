@@ -6,7 +6,7 @@
 
 namespace ComboBoxNew {
 
-// A one-column list view whose rows all have the size of the first. Where a row is follows from
+// A one-column list view whose rows all have the size of the last one. Where a row is follows from
 // its number, so a change of the rows costs nothing per row: QListView itself would lay out
 // every row after each one, which at a million rows is a frame or more.
 //

@@ -1,0 +1,182 @@
+// The list view that lays out no row answers as QListView answers in its list mode, on the same
+// rows at the same size: scroll ranges, row rectangles, hit tests, cursor moves and scrolling to
+// a row, at the top and scrolled.
+
+#include "ComboBoxNew/UniformListView.h"
+
+#include <QItemSelection>
+#include <QListView>
+#include <QScrollBar>
+#include <QStringListModel>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using ComboBoxNew::UniformListView;
+
+namespace {
+
+template <class View>
+struct Opened : View
+{
+    using View::setSelection;
+    using View::visualRegionForSelection;
+
+    // Every cursor action, by number: the enum is the views' own.
+    static std::vector<int> actions()
+    {
+        return {View::MoveUp,   View::MoveDown,   View::MoveLeft,   View::MoveRight,
+                View::MoveHome, View::MoveEnd,    View::MovePageUp, View::MovePageDown,
+                View::MoveNext, View::MovePrevious};
+    }
+    QModelIndex move(int action) { return View::moveCursor(typename View::CursorAction(action), {}); }
+};
+
+struct GeometryCase
+{
+    const char *name;
+    int rows;
+    QAbstractItemView::ScrollMode mode;
+    int height;     // of the whole view: not a whole number of rows
+    bool wide;      // some rows wider than the view
+};
+
+class SameAsQListView : public ::testing::TestWithParam<GeometryCase>
+{
+protected:
+    void SetUp() override
+    {
+        const GeometryCase &c = GetParam();
+        QStringList texts;
+        for (int i = 0; i < c.rows; ++i) {
+            QString text = QStringLiteral("Ред %1").arg(i);
+            if (c.wide && i % 7 == 0)
+                text += QString(60, QLatin1Char('w'));
+            texts << text;
+        }
+        model.setStringList(texts);
+        for (QListView *view : {static_cast<QListView *>(&ours), static_cast<QListView *>(&theirs)}) {
+            view->setModel(&model);
+            view->setUniformItemSizes(true);
+            view->setVerticalScrollMode(c.mode);
+            view->resize(220, c.height);
+            view->show();
+            view->doItemsLayout();
+        }
+    }
+
+    QModelIndex row(int r) const { return model.index(r, 0); }
+    int middle() const { return GetParam().rows / 2; }
+    std::vector<int> sampleRows() const
+    {
+        const int rows = GetParam().rows;
+        if (rows == 0)
+            return {};
+        return {0, 1 % rows, middle(), rows - 1};
+    }
+
+    // Everything a person or assistive technology reads of where the rows are.
+    void expectSameGeometry(const std::string &where)
+    {
+        SCOPED_TRACE(where);
+        for (auto bars : {&QAbstractScrollArea::verticalScrollBar, &QAbstractScrollArea::horizontalScrollBar}) {
+            const QScrollBar *a = (ours.*bars)();
+            const QScrollBar *b = (theirs.*bars)();
+            EXPECT_EQ(a->maximum(), b->maximum());
+            EXPECT_EQ(a->value(), b->value());
+        }
+        EXPECT_EQ(ours.verticalScrollBar()->pageStep(), theirs.verticalScrollBar()->pageStep());
+        EXPECT_EQ(ours.verticalScrollBar()->singleStep(), theirs.verticalScrollBar()->singleStep());
+        for (const int r : sampleRows())
+            EXPECT_EQ(ours.visualRect(row(r)), theirs.visualRect(row(r))) << "row " << r;
+        EXPECT_EQ(ours.visualRect(row(GetParam().rows)), QRect());
+        const int height = ours.viewport()->height();
+        for (int y = -3; y < height + 20; y += 3) {
+            for (const int x : {0, 5, 200, 219, 400}) {
+                EXPECT_EQ(ours.indexAt(QPoint(x, y)), theirs.indexAt(QPoint(x, y)))
+                    << "at " << x << "," << y;
+            }
+        }
+    }
+
+    QStringListModel model;
+    Opened<UniformListView> ours;
+    Opened<QListView> theirs;
+};
+
+TEST_P(SameAsQListView, PlacesRowsAtTheTopAndScrolled)
+{
+    expectSameGeometry("at the top");
+    for (const int value : {1, middle(), ours.verticalScrollBar()->maximum()}) {
+        ours.verticalScrollBar()->setValue(value);
+        theirs.verticalScrollBar()->setValue(value);
+        expectSameGeometry("scrolled to " + std::to_string(value));
+    }
+    ours.horizontalScrollBar()->setValue(40);
+    theirs.horizontalScrollBar()->setValue(40);
+    expectSameGeometry("scrolled sideways");
+}
+
+TEST_P(SameAsQListView, MovesTheCursorAlike)
+{
+    std::vector<int> currents = sampleRows();
+    currents.push_back(-1);
+    for (const int current : currents) {
+        ours.setCurrentIndex(row(current));
+        theirs.setCurrentIndex(row(current));
+        for (const int action : Opened<QListView>::actions()) {
+            EXPECT_EQ(ours.move(action), theirs.move(action))
+                << "from row " << current << ", action " << action;
+        }
+    }
+}
+
+TEST_P(SameAsQListView, ScrollsToARowAlike)
+{
+    using Hint = QAbstractItemView::ScrollHint;
+    for (const int start : {0, middle()}) {
+        for (const int target : sampleRows()) {
+            for (const Hint hint : {QAbstractItemView::EnsureVisible, QAbstractItemView::PositionAtTop,
+                                    QAbstractItemView::PositionAtBottom,
+                                    QAbstractItemView::PositionAtCenter}) {
+                ours.verticalScrollBar()->setValue(start);
+                theirs.verticalScrollBar()->setValue(start);
+                ours.scrollTo(row(target), hint);
+                theirs.scrollTo(row(target), hint);
+                EXPECT_EQ(ours.verticalScrollBar()->value(), theirs.verticalScrollBar()->value())
+                    << "from " << start << " to row " << target << ", hint " << hint;
+            }
+        }
+    }
+}
+
+TEST_P(SameAsQListView, SelectsAndRedrawsTheSameRows)
+{
+    const int rows = GetParam().rows;
+    const int y = rows > 0 ? theirs.visualRect(row(1 % rows)).center().y() : 5;
+    for (const QRect press : {QRect(10, y, 1, 1), QRect(10, 2000, 1, 1)}) {
+        ours.setSelection(press, QItemSelectionModel::ClearAndSelect);
+        theirs.setSelection(press, QItemSelectionModel::ClearAndSelect);
+        EXPECT_EQ(ours.selectionModel()->selectedIndexes(), theirs.selectionModel()->selectedIndexes());
+    }
+    if (rows == 0)
+        return;
+    QItemSelection selection(row(0), row(rows - 1));
+    EXPECT_EQ(ours.visualRegionForSelection(selection).boundingRect(),
+              theirs.visualRegionForSelection(selection).boundingRect());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, SameAsQListView,
+    ::testing::Values(GeometryCase{"Empty", 0, QAbstractItemView::ScrollPerItem, 150, false},
+                      GeometryCase{"FitsPerItem", 3, QAbstractItemView::ScrollPerItem, 150, false},
+                      GeometryCase{"LongPerItem", 1000, QAbstractItemView::ScrollPerItem, 151, false},
+                      GeometryCase{"LongPerPixel", 1000, QAbstractItemView::ScrollPerPixel, 151, false},
+                      GeometryCase{"WidePerItem", 40, QAbstractItemView::ScrollPerItem, 137, true},
+                      GeometryCase{"WidePerPixel", 40, QAbstractItemView::ScrollPerPixel, 137, true},
+                      GeometryCase{"OneRowHigh", 50, QAbstractItemView::ScrollPerItem, 30, false}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
