@@ -1,6 +1,6 @@
 #include "ComboBoxNew/DropDownSession_p.h"
 
-#include "ComboBoxNew/ListModel_p.h"
+#include "ComboBoxNew/ListModel.h"
 #include "ComboBoxNew/TComboBoxNew.h"
 #include "ComboBoxNew/TListBox.h"
 

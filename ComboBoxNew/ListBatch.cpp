@@ -1,6 +1,6 @@
 // Batches: a list of texts sorted and converted once, as a sorted list keeps them.
 
-#include "ComboBoxNew/ListStore_p.h"
+#include "ComboBoxNew/ListStore.h"
 
 #include <QHashFunctions>
 #include <QLocale>

@@ -1,4 +1,4 @@
-#include "ComboBoxNew/ListModel_p.h"
+#include "ComboBoxNew/ListModel.h"
 
 #include <utility>
 

@@ -1,7 +1,7 @@
 // The moves of items between the shown list and Hidden, each with the result of the
 // item-by-item operations it stands for.
 
-#include "ComboBoxNew/ListStore_p.h"
+#include "ComboBoxNew/ListStore.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // Collation ranks: items whose texts compare equal share a rank, and ranks follow the order of
 // the sorted lists, so sorting and merging compare numbers instead of texts.
 
-#include "ComboBoxNew/ListStore_p.h"
+#include "ComboBoxNew/ListStore.h"
 
 #include <QLocale>
 

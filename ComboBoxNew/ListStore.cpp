@@ -1,6 +1,6 @@
 // The list store's own state: where items are added, deleted, checked and selected.
 
-#include "ComboBoxNew/ListStore_p.h"
+#include "ComboBoxNew/ListStore.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // The texts of a list store: Windows-1251 bytes in one arena, a text outside the code page kept
 // apart, and the arena laid out afresh once deleted texts weigh as much as the living ones.
 
-#include "ComboBoxNew/ListStore_p.h"
+#include "ComboBoxNew/ListStore.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,7 +1,7 @@
 #include "ComboBoxNew/TListBox.h"
 
 #include "ComboBoxNew/AnsiText_p.h"
-#include "ComboBoxNew/ListModel_p.h"
+#include "ComboBoxNew/ListModel.h"
 #include "ComboBoxNew/ObjectCounter_p.h"
 
 #include <QApplication>

@@ -1,8 +1,9 @@
 #pragma once
 
-// The storage behind a list box: the shown items, the items its filter engine holds hidden, and
-// their texts. Texts are kept once, as Windows-1251 bytes in one arena (a text that does not fit
-// the code page is kept apart as it is); an item moves between the lists as a small record.
+// Inside the unit only. The storage behind a list box: the shown items, the items its filter
+// engine holds hidden, and their texts. Texts are kept once, as Windows-1251 bytes in one arena
+// (a text that does not fit the code page is kept apart as it is); an item moves between the
+// lists as a small record.
 //
 // Every bulk operation gives the same result as the item-by-item AddObject/Delete sequence it
 // replaces, in linear time (plus the sort of what comes back into a sorted list).

@@ -1,10 +1,10 @@
 #pragma once
 
-// The model of a list box: reads the list store and tells the views about changes. Outside an
-// update every edit is one row signal; inside one, nothing is signalled until the outermost
-// EndUpdate, which resets the model once if anything changed.
+// Inside the unit only. The model of a list box: reads the list store and tells the views about
+// changes. Outside an update every edit is one row signal; inside one, nothing is signalled until
+// the outermost EndUpdate, which resets the model once if anything changed.
 
-#include "ComboBoxNew/ListStore_p.h"
+#include "ComboBoxNew/ListStore.h"
 
 #include <QAbstractListModel>
 
