@@ -45,8 +45,8 @@ struct DistinctTexts
     std::vector<quint32> of;                  // per text
     std::vector<std::vector<quint32>> first;  // per part: its distinct texts' first text
 
-    DistinctTexts(const QStringList &texts, int parts)
-        : of(static_cast<size_t>(texts.size())), first(static_cast<size_t>(parts))
+    DistinctTexts(const QStringList &textList, int parts)
+        : of(static_cast<size_t>(textList.size())), first(static_cast<size_t>(parts))
     {
         const size_t count = of.size();
         std::vector<size_t> hashes(count);
@@ -54,14 +54,20 @@ struct DistinctTexts
             const size_t from = part == 0 ? 0 : count / 2;
             const size_t to = parts == 1 || part == 1 ? count : count / 2;
             for (size_t i = from; i < to; ++i)
-                hashes[i] = qHash(QStringView(texts[static_cast<qsizetype>(i)]));
+                hashes[i] = qHash(QStringView(textList[static_cast<qsizetype>(i)]));
         });
+        // Bit 31 of the hash: the table's slots are taken from its lowest bits.
         const auto partOf = [parts](size_t hash) {
-            return parts == 1 ? 0 : static_cast<int>(hash >> (8 * sizeof(size_t) - 1));
+            return parts == 1 ? 0 : static_cast<int>((hash >> 31) & 1);
         };
+        size_t inSecond = 0;
+        for (const size_t hash : hashes)
+            inSecond += static_cast<size_t>(partOf(hash));
         onBothCores(parts > 1, [&](int part) {
             std::vector<quint32> &own = first[static_cast<size_t>(part)];
-            const size_t tableSize = std::bit_ceil(2 * count / static_cast<size_t>(parts) + 16);
+            // At most half full, however the hash values split.
+            const size_t texts = part == 1 ? inSecond : count - inSecond;
+            const size_t tableSize = std::bit_ceil(2 * texts + 16);
             std::vector<quint32> table(tableSize, kEmpty);
             for (size_t i = 0; i < count; ++i) {
                 if (partOf(hashes[i]) != part)
@@ -76,7 +82,8 @@ struct DistinctTexts
                         break;
                     }
                     const quint32 text = own[seen];
-                    if (hashes[text] == hashes[i] && texts[text] == texts[static_cast<qsizetype>(i)]) {
+                    if (hashes[text] == hashes[i]
+                        && textList[text] == textList[static_cast<qsizetype>(i)]) {
                         of[i] = seen;
                         break;
                     }
@@ -140,12 +147,14 @@ struct SortedPart
             for (const QChar c : text) {
                 char32_t unit = c.unicode();
                 if (QChar::isLowSurrogate(unit) && QChar::isHighSurrogate(last))
-                    unit = QChar::surrogateToUcs4(static_cast<char16_t>(last), static_cast<char16_t>(unit));
+                    unit = QChar::surrogateToUcs4(static_cast<char16_t>(last),
+                                                  static_cast<char16_t>(unit));
                 last = c.unicode();
                 folded.push_back(QChar::toCaseFolded(unit));
             }
             for (size_t k = 0; k < 8; ++k) {
-                const quint64 unit = start + k < folded.size() ? std::min<char32_t>(folded[start + k], 0xffff) : 0;
+                const quint64 unit =
+                    start + k < folded.size() ? std::min<char32_t>(folded[start + k], 0xffff) : 0;
                 (k < 4 ? entry.high : entry.low) |= unit << (16 * (3 - k % 4));
             }
         }
@@ -161,11 +170,13 @@ struct SortedPart
 
     void sort()
     {
-        std::sort(entries.begin(), entries.end(),
-                  [this](const Entry &a, const Entry &b) { return compare(*this, a, *this, b) < 0; });
+        std::sort(entries.begin(), entries.end(), [this](const Entry &a, const Entry &b) {
+            return compare(*this, a, *this, b) < 0;
+        });
     }
 
-    static int compare(const SortedPart &partA, const Entry &a, const SortedPart &partB, const Entry &b)
+    static int compare(const SortedPart &partA, const Entry &a, const SortedPart &partB,
+                       const Entry &b)
     {
         if (partA.useKeys)
             return partA.keys[a.key].compare(partB.keys[b.key]);
@@ -214,9 +225,10 @@ ListBatchData ListStore::prepare(const QStringList &texts)
     std::vector<quint32> rankOf(order.size());
     quint32 rank = 0;
     for (size_t k = 0; k < order.size(); ++k) {
-        if (k > 0 && SortedPart::compare(partOf(order[k - 1]), order[k - 1], partOf(order[k]), order[k]) != 0)
+        const SortedPart::Entry &entry = order[k];
+        if (k > 0 && SortedPart::compare(partOf(order[k - 1]), order[k - 1], partOf(entry), entry))
             ++rank;
-        rankOf[order[k].distinct] = rank;
+        rankOf[entry.distinct] = rank;
     }
     const quint32 rankCount = order.empty() ? 0 : rank + 1;
     sorted.clear();
@@ -255,7 +267,8 @@ ListBatchData ListStore::prepare(const QStringList &texts)
                 ListItem item = own.m_shown[seen];
                 item.object = n;
                 item.text = static_cast<quint32>(arena.size());
-                arena.append(arena.data() + own.m_shown[seen].text, item.length);  // reserved: no move
+                // The arena has its room reserved: the bytes do not move while copied.
+                arena.append(arena.data() + own.m_shown[seen].text, item.length);
                 own.m_shown.push_back(item);
                 continue;
             }

@@ -254,7 +254,8 @@ QRegion UniformListView::visualRegionForSelection(const QItemSelection &selectio
 {
     QRegion region;
     for (const QItemSelectionRange &range : selection) {
-        if (range.parent() != rootIndex() || range.left() > modelColumn() || range.right() < modelColumn())
+        if (range.parent() != rootIndex() || range.left() > modelColumn()
+            || range.right() < modelColumn())
             continue;
         const QRect top = rowRect(range.top());
         const QRect bottom = rowRect(range.bottom());
@@ -272,8 +273,9 @@ void UniformListView::paintEvent(QPaintEvent *event)
     QStylePainter painter(viewport());
 
     const QModelIndex current = currentIndex();
-    const QModelIndex hover =
-        viewport()->underMouse() ? indexAt(viewport()->mapFromGlobal(QCursor::pos())) : QModelIndex();
+    const QModelIndex hover = viewport()->underMouse()
+                                  ? indexAt(viewport()->mapFromGlobal(QCursor::pos()))
+                                  : QModelIndex();
     const QItemSelectionModel *selections = selectionModel();
     const bool focus = (hasFocus() || viewport()->hasFocus()) && current.isValid();
     const QStyle::State state = option.state;
@@ -291,7 +293,8 @@ void UniformListView::paintEvent(QPaintEvent *event)
         if (enabled) {
             const bool itemEnabled = model()->flags(index) & Qt::ItemIsEnabled;
             option.state.setFlag(QStyle::State_Enabled, itemEnabled);
-            option.palette.setCurrentColorGroup(itemEnabled ? QPalette::Normal : QPalette::Disabled);
+            option.palette.setCurrentColorGroup(itemEnabled ? QPalette::Normal
+                                                            : QPalette::Disabled);
         }
         if (focus && index == current) {
             option.state |= QStyle::State_HasFocus;
