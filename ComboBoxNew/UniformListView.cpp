@@ -280,13 +280,11 @@ void UniformListView::paintEvent(QPaintEvent *event)
     const bool focus = (hasFocus() || viewport()->hasFocus()) && current.isValid();
     const QStyle::State state = option.state;
     const bool enabled = state & QStyle::State_Enabled;
-    const int maxWidth = std::max(viewport()->width(), rowSize().width());
 
     const auto [first, last] = rowsIn(event->rect().top(), event->rect().bottom());
     for (int row = first; row <= last; ++row) {
         const QModelIndex index = model()->index(row, modelColumn(), rootIndex());
         option.rect = rowRect(row);
-        option.rect.setWidth(std::min(maxWidth, option.rect.width()));
         option.state = state;
         if (selections && selections->isSelected(index))
             option.state |= QStyle::State_Selected;

@@ -11,7 +11,8 @@ namespace ComboBoxNew {
 // every row after each one, which at a million rows is a frame or more.
 //
 // It draws, scrolls, hit-tests and moves the cursor as QListView does in its list mode (top to
-// bottom, no wrapping, scrolled per item or per pixel); the other modes are not used here.
+// bottom, no wrapping, scrolled per item or per pixel, no row hidden); the other modes are not
+// used here.
 class UniformListView : public QListView
 {
     Q_OBJECT
