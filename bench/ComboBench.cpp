@@ -251,6 +251,26 @@ void keystroke(benchmark::State &state, int n)
         state.SkipWithError("the list was not filtered after the keystrokes");
 }
 
+// The first key typed into a list just dropped down: the whole list is filtered at once.
+void firstKeystroke(benchmark::State &state, int n)
+{
+    ComboSetup &s = setup<ComboSetup>(n);
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!s.combo->DroppedDown())
+            s.combo->DropDown();
+        while (!s.combo->text().isEmpty())
+            s.key(Qt::Key_Backspace, QStringLiteral("\b"));
+        s.combo->CloseUp(false);
+        s.combo->DropDown();
+        s.paint();
+        state.ResumeTiming();
+        s.key(Qt::Key_A, QStringLiteral("a"));
+    }
+    if (!s.showsFilteredList())
+        state.SkipWithError("the first key did not filter the list");
+}
+
 // The first drop-down after new items were set (a deep copy of the same names counts as new).
 // At once it sorts them itself; a second later, with the event loop run in between, it finds
 // them sorted by the worker it handed them to.
@@ -373,6 +393,7 @@ int main(int argc, char **argv)
         reg("Combo/Keystroke", n, keystroke<ComboSetup>);
         reg("Completer/Keystroke", n, keystroke<CompleterSetup>);
         reg("Proxy/Keystroke", n, keystroke<ProxySetup>);
+        reg("Combo/FirstKeystroke", n, firstKeystroke);
     }
     for (const int n : kDropSizes) {
         // Each run waits untimed for the worker: a few runs are enough.

@@ -54,12 +54,17 @@ inline QStringList generateNames(int count)
     return names;
 }
 
-// As many names, each once, in the order they were first generated.
+// As many names, each once, in the order they were first generated. The generator repeats
+// itself long before 100,000: the names it lacks are its own numbered on, past any number it
+// gives (at most 3,664), so none can meet another.
 inline QStringList generateDistinctNames(int count)
 {
     QStringList names = generateNames(count + count / 2);
     names.removeDuplicates();
     names.resize(std::min<qsizetype>(count, names.size()));
+    const qsizetype distinct = names.size();
+    for (qsizetype k = 0; distinct > 0 && names.size() < count; ++k)
+        names.append(names[k % distinct] + ' ' + QString::number(4000 + k / distinct));
     return names;
 }
 

@@ -1,6 +1,6 @@
-// Four combos over 100,000 generated names, each with its value and the time of its last filter
-// step beside it: single choice with the prefix filter, free text with the contains filter,
-// multiple choice on the check list, and a read-only one.
+// Four combos over 100,000 generated names (--items N for another count), each with its value
+// and the time of its last filter step beside it: single choice with the prefix filter, free text
+// with the contains filter, multiple choice on the check list, and a read-only one.
 //
 // With --report every change of a value or a filter time is also printed on stdout, one line
 // each ("value N: ..." / "filter N: ... ms"), so that a script driving the gallery by keys can
@@ -13,11 +13,13 @@
 #include <ComboBoxNew/TListBoxFilterEngine.h>
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -26,7 +28,7 @@ using namespace ComboBoxNew;
 
 namespace {
 
-constexpr int kItemCount = 100000;
+constexpr int kDefaultItemCount = 100000;
 
 // Names wider than any list, so that their hint shows when the mouse rests on them.
 const QStringList kWideNames{
@@ -36,11 +38,11 @@ const QStringList kWideNames{
     QStringLiteral("International Logistics and Trade Consolidated Holding of Southeast Europe Ltd"),
 };
 
-QStringList galleryNames()
+QStringList galleryNames(int count)
 {
-    QStringList names = Sample::generateDistinctNames(kItemCount - int(kWideNames.size()));
-    // Spread over the item numbers rather than all at the end. Over the names there are: the
-    // generator may give fewer distinct ones than asked for.
+    const int generated = std::max(0, count - int(kWideNames.size()));
+    QStringList names = Sample::generateDistinctNames(generated);
+    // Spread over the item numbers rather than all at the end.
     const qsizetype step = names.size() / (kWideNames.size() + 1);
     for (int i = 0; i < kWideNames.size(); ++i)
         names.insert((i + 1) * step + i, kWideNames[i]);
@@ -183,12 +185,34 @@ private:
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
-    const bool report = application.arguments().contains(QStringLiteral("--report"));
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Галерия на падащите списъци"));
+    parser.addHelpOption();
+    const QCommandLineOption reportOption(
+        QStringLiteral("report"),
+        QStringLiteral("Всяка промяна на стойност или филтър и на стандартния изход."));
+    const QCommandLineOption itemsOption(
+        QStringLiteral("items"),
+        QStringLiteral("Брой на елементите (от 4 до 5000000, по подразбиране 100000)."),
+        QStringLiteral("N"), QString::number(kDefaultItemCount));
+    parser.addOption(reportOption);
+    parser.addOption(itemsOption);
+    parser.process(application);
+    bool isNumber = false;
+    const int items = parser.value(itemsOption).toInt(&isNumber);
+    if (!isNumber || items < 4 || items > 5000000) {
+        const QString message =
+            QStringLiteral("--items: очаква се цяло число от 4 до 5000000, а не „%1“.")
+                .arg(parser.value(itemsOption));
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+        return 2;
+    }
+    const bool report = parser.isSet(reportOption);
 
     initializeUnit();
     int status = 0;
     {
-        Gallery gallery(galleryNames(), report);
+        Gallery gallery(galleryNames(items), report);
         // Room below the combos for a dropped-down list of 16 rows.
         gallery.resize(gallery.sizeHint().width(), 440);
         gallery.show();
