@@ -46,8 +46,11 @@ void stableSortByRank(std::vector<ListItem> &items)
 
 } // namespace
 
-void ListStore::hideFailing(const unsigned char *passes)
+void ListStore::hideFailing(const unsigned char *passes, size_t failing)
 {
+    // One allocation, not a doubling per power of two: at a million items each new block is
+    // tens of megabytes of fresh pages.
+    m_hiddenBack.reserve(m_hiddenBack.size() + failing);
     // Hidden is kept last entry first: the failing items go to its front by going to the back.
     for (size_t i = m_shown.size(); i-- > 0;) {
         if (!passes[i]) {
@@ -70,10 +73,10 @@ bool ListStore::restore()
     if (m_hiddenBack.empty())
         return false;
     markCurrent();
-    // Last entry first is the order Hidden is kept in.
-    std::vector<ListItem> incoming;
-    incoming.swap(m_hiddenBack);
-    addInOrder(std::move(incoming));
+    // Last entry first is the order Hidden is kept in. Hidden keeps its room for the next
+    // filter step.
+    addInOrder(m_hiddenBack);
+    m_hiddenBack.clear();
     findCurrent();
     return true;
 }
@@ -89,7 +92,7 @@ bool ListStore::unhideFront(size_t count)
     const auto from = m_hiddenBack.end() - static_cast<std::ptrdiff_t>(count);
     std::vector<ListItem> incoming(from, m_hiddenBack.end());
     m_hiddenBack.erase(from, m_hiddenBack.end());
-    addInOrder(std::move(incoming));
+    addInOrder(incoming);
     findCurrent();
     return true;
 }
@@ -107,7 +110,7 @@ bool ListStore::keepOnly(ObjectCounter &wanted)
         return false;
 
     markCurrent();
-    hideFailing(keep.data());
+    hideFailing(keep.data(), count - keptCount);
     findCurrent();
     return true;
 }
@@ -116,7 +119,7 @@ bool ListStore::keepOnly(ObjectCounter &wanted)
 // behind the items that compare equal to it (those already there and those added before it).
 // That is one stable sort of the newcomers and one merge that puts the old items first on ties,
 // done from the back in place.
-void ListStore::addInOrder(std::vector<ListItem> &&incoming)
+void ListStore::addInOrder(std::vector<ListItem> &incoming)
 {
     if (incoming.empty())
         return;

@@ -57,7 +57,7 @@ void ListStore::flush()
         std::vector<ListItem> incoming;
         incoming.swap(m_pending);
         markCurrent();
-        addInOrder(std::move(incoming));
+        addInOrder(incoming);
         findCurrent();
     }
     if (big) {

@@ -143,8 +143,9 @@ private:
     bool unhideFront(size_t count);
     bool keepOnly(ObjectCounter &wanted);  // consumes one occurrence per item kept
 
-    void hideFailing(const unsigned char *passes);  // shown items without a pass to Hidden's front
-    void addInOrder(std::vector<ListItem> &&incoming);
+    // Shown items without a pass to Hidden's front; failing is how many they are.
+    void hideFailing(const unsigned char *passes, size_t failing);
+    void addInOrder(std::vector<ListItem> &incoming);  // sorts incoming in place
     void markCurrent();
     void findCurrent();
     void rankPending();
@@ -221,8 +222,8 @@ bool ListStore::filterMove(const Pass &pass, FilterKnown known)
         }
         m_hiddenBack.resize(stays);
     }
-    hideFailing(passes.data());
-    addInOrder(std::move(incoming));
+    hideFailing(passes.data(), shownCount - keptCount);
+    addInOrder(incoming);
     findCurrent();
     return true;
 }

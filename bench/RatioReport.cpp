@@ -96,9 +96,10 @@ void RatioReport::printComboTable(const std::vector<int> &keySizes,
 
     // Keystroke runs two keys per iteration (narrow, Backspace to widen back).
     std::printf("\nKeystroke to repainted list, list dropped down, contains filter, per key "
-                "(narrowing and widening averaged), the pause skipped. ms wall (CPU).\n");
-    std::printf("%9s | %18s | %18s | %18s | %8s | %s\n", "N", "combo", "QCompleter",
-                "proxy model", "x faster", "goals on CPU time");
+                "(narrowing and widening averaged), the pause skipped; and the first key typed "
+                "into a list just dropped down, which filters all of it. ms wall (CPU).\n");
+    std::printf("%9s | %18s | %18s | %18s | %8s | %18s | %s\n", "N", "combo", "QCompleter",
+                "proxy model", "x faster", "combo, first key", "goals on CPU time");
     for (const int n : keySizes) {
         if (cpuMs("Combo/Keystroke", n) < 0)
             continue;  // not run (filtered out)
@@ -114,11 +115,12 @@ void RatioReport::printComboTable(const std::vector<int> &keySizes,
                                        : std::string(">= 6x: ") + verdict(faster >= 6);
         if (n == 1000000)
             goals += std::string(", <= 16 ms: ") + verdict(combo <= 16);
-        std::printf("%9d | %s | %s | %s | %8.1f | %s\n", n,
+        std::printf("%9d | %s | %s | %s | %8.1f | %s | %s\n", n,
                     cell(ms("Combo/Keystroke", n) / 2, combo).c_str(),
                     cell(ms("Completer/Keystroke", n) / 2, cpuMs("Completer/Keystroke", n) / 2).c_str(),
                     cell(ms("Proxy/Keystroke", n) / 2, cpuMs("Proxy/Keystroke", n) / 2).c_str(),
-                    faster, goals.c_str());
+                    faster, cell(ms("Combo/FirstKeystroke", n), cpuMs("Combo/FirstKeystroke", n)).c_str(),
+                    goals.c_str());
     }
 
     // A drop-down waits for work that may run on the second core: a person feels wall time, and
