@@ -11,7 +11,6 @@
 #include <limits>
 #include <numeric>
 #include <string_view>
-#include <thread>
 
 namespace ComboBoxNew {
 
@@ -20,16 +19,6 @@ namespace {
 // Below this a second thread costs more than it saves.
 constexpr qsizetype kSplitFrom = 20000;
 constexpr quint32 kEmpty = 0xffffffffu;
-
-// Runs work(0) here and, when split, work(1) on a second thread at the same time.
-template <class Work>
-void onBothCores(bool split, const Work &work)
-{
-    std::jthread second;
-    if (split)
-        second = std::jthread([&] { work(1); });
-    work(0);
-}
 
 // In the C locale Qt's sort keys are the texts' bytes, case and all, while its comparison
 // folds the case of each character: there the case-folded texts serve as keys.
@@ -51,8 +40,7 @@ struct DistinctTexts
         const size_t count = of.size();
         std::vector<size_t> hashes(count);
         onBothCores(parts > 1, [&](int part) {
-            const size_t from = part == 0 ? 0 : count / 2;
-            const size_t to = parts == 1 || part == 1 ? count : count / 2;
+            const auto [from, to] = halfOf(count, part, parts);
             for (size_t i = from; i < to; ++i)
                 hashes[i] = qHash(QStringView(textList[static_cast<qsizetype>(i)]));
         });
@@ -213,13 +201,17 @@ ListBatchData ListStore::prepare(const QStringList &texts)
     const auto partOf = [&](const SortedPart::Entry &e) -> const SortedPart & {
         return sorted[e.distinct < secondFrom ? 0 : 1];
     };
-    std::vector<SortedPart::Entry> order(distinct.count());
-    std::merge(sorted[0].entries.begin(), sorted[0].entries.end(),
-               parts > 1 ? sorted[1].entries.begin() : sorted[0].entries.end(),
-               parts > 1 ? sorted[1].entries.end() : sorted[0].entries.end(), order.begin(),
-               [&](const SortedPart::Entry &a, const SortedPart::Entry &b) {
-                   return SortedPart::compare(partOf(a), a, partOf(b), b) < 0;
-               });
+    std::vector<SortedPart::Entry> order;
+    if (parts == 1) {
+        order = std::move(sorted[0].entries);
+    } else {
+        order.resize(distinct.count());
+        std::merge(sorted[0].entries.begin(), sorted[0].entries.end(), sorted[1].entries.begin(),
+                   sorted[1].entries.end(), order.begin(),
+                   [&](const SortedPart::Entry &a, const SortedPart::Entry &b) {
+                       return SortedPart::compare(partOf(a), a, partOf(b), b) < 0;
+                   });
+    }
 
     // Distinct texts that still compare equal share a rank.
     std::vector<quint32> rankOf(order.size());
@@ -248,8 +240,7 @@ ListBatchData ListStore::prepare(const QStringList &texts)
     ListStore high;
     onBothCores(parts > 1, [&](int part) {
         ListStore &own = part == 0 ? low : high;
-        const size_t from = part == 0 ? 0 : count / 2;
-        const size_t to = parts == 1 || part == 1 ? count : count / 2;
+        const auto [from, to] = halfOf(count, part, parts);
         size_t characters = 0;
         for (size_t k = from; k < to; ++k)
             characters += static_cast<size_t>(texts[textOrder[k]].size());

@@ -17,8 +17,9 @@
 
 #include <memory>
 #include <string>
-#include <thread>
 #include <string_view>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace ComboBoxNew {
@@ -97,7 +98,6 @@ public:
         return {m_arena->data() + item.text, item.length};
     }
     const QString &fallbackText(const ListItem &item) const { return m_fallback[item.text]; }
-    bool hasPending() const { return !m_pending.empty(); }
     // Changes whenever items come into the lists, leave them or move between them.
     quint64 generation() const { return m_generation; }
 
@@ -168,6 +168,25 @@ private:
     QCollator m_collator;
 };
 
+// Runs work(0) here and, when split, work(1) on a second thread at the same time.
+template <class Work>
+void onBothCores(bool split, const Work &work)
+{
+    std::jthread second;
+    if (split)
+        second = std::jthread([&] { work(1); });
+    work(0);
+}
+
+// The range of [0, count) that part takes when work is split in parts (one or two).
+inline std::pair<size_t, size_t> halfOf(size_t count, int part, int parts)
+{
+    if (parts == 1)
+        return {0, count};
+    return part == 0 ? std::pair<size_t, size_t>{0, count / 2}
+                     : std::pair<size_t, size_t>{count / 2, count};
+}
+
 // Whether each item passes, on both cores for a long list: the test only reads.
 template <class Pass>
 size_t testEach(const ListItem *items, size_t count, const Pass &pass, unsigned char *out)
@@ -179,13 +198,13 @@ size_t testEach(const ListItem *items, size_t count, const Pass &pass, unsigned 
             passed += out[i] = pass(items[i]) ? 1 : 0;
         return passed;
     };
-    if (count < kSplitFrom)
-        return run(0, count);
-    size_t high = 0;
-    std::jthread second([&] { high = run(count / 2, count); });
-    const size_t low = run(0, count / 2);
-    second.join();
-    return low + high;
+    const int parts = count < kSplitFrom ? 1 : 2;
+    size_t passed[2] = {0, 0};
+    onBothCores(parts > 1, [&](int part) {
+        const auto [from, to] = halfOf(count, part, parts);
+        passed[part] = run(from, to);
+    });
+    return passed[0] + passed[1];
 }
 
 template <class Pass>
