@@ -358,13 +358,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ComboAccessibleTest, TheHintReadsAsATooltipWithTheWholeText)
 {
-    const QString wide = "Apple with a name far too long to fit into the width of the drop-down list";
-    combo->Items() = {wide, "Banana"};
-    combo->DropDown();
-    const QPoint at = DropListBox->ItemRect(0).center();
-    QMouseEvent move(QEvent::MouseMove, at, DropListBox->viewport()->mapToGlobal(at), Qt::NoButton,
-                     Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(DropListBox->viewport(), &move);
+    const QString wide = hoverOverAWideItem(*combo);
     ASSERT_NE(DropListBox->HintWindow(), nullptr);
     QAccessibleInterface *hint = QAccessible::queryAccessibleInterface(DropListBox->HintWindow());
     ASSERT_NE(hint, nullptr);

@@ -9,7 +9,9 @@
 #include "ComboBoxNew/TComboBoxNew.h"
 #include "ComboBoxNew/TListBoxFilterEngine.h"
 
+#include <QApplication>
 #include <QList>
+#include <QMouseEvent>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -41,6 +43,20 @@ inline void dropDown(TComboBoxNew &combo)
 {
     combo.DropDown();
     EXPECT_TRUE(combo.DroppedDown()) << "the combo did not drop down";
+}
+
+// An item wider than the list, dropped down with one other and the mouse moved onto it; returns
+// its text.
+inline QString hoverOverAWideItem(TComboBoxNew &combo)
+{
+    const QString wide = "Apple with a name far too long to fit into the width of the drop-down list";
+    combo.Items() = {wide, "Banana"};
+    combo.DropDown();
+    const QPoint at = DropListBox->ItemRect(0).center();
+    QMouseEvent move(QEvent::MouseMove, at, DropListBox->viewport()->mapToGlobal(at), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(DropListBox->viewport(), &move);
+    return wide;
 }
 
 // Marks of the check list, shown and hidden, must show exactly CheckedItems.

@@ -2,6 +2,7 @@
 // databases on the real server in every state the check tells apart.
 #include "QtPrinters.h"
 
+#include "RepairedState.h"
 #include "ServerTestEnvironment.h"
 #include <FirebirdServer.h>
 #include <TestDatabase.h>
@@ -37,6 +38,8 @@ void PrintTo(Verdict verdict, std::ostream *out)
 using fixup::Verdict;
 using testsupport::FirebirdServer;
 using testsupport::Privilege;
+using testsupport::droppedColumns;
+using testsupport::repairedGrants;
 using testsupport::TestDatabase;
 using testsupport::TestDatabaseOptions;
 
@@ -49,15 +52,6 @@ const QStringList grantedRight = {
 };
 const QString dropColumns =
     QStringLiteral("ALTER TABLE USERS DROP USER_DOMAINNAME, DROP USER_DOMAINUSER, DROP USER_DOMAINSID");
-
-QList<Privilege> repairedGrants()
-{
-    QList<Privilege> all;
-    for (const char *user : {"ADMNACCOUNT", "SYSCREAT"})
-        for (const char *privilege : {"D", "I", "R", "S", "U"})
-            all.append({QString::fromLatin1(user), QString::fromLatin1(privilege), 1});
-    return all;
-}
 
 Verdict verdictOf(const QString &status)
 {
@@ -630,7 +624,7 @@ TEST(BatchProgram, InterruptedRepairLeavesEachDatabaseRepairedOrUntouched)
             EXPECT_EQ(outcome.lines.value(targets[i]).verdict, Verdict::Repaired)
                 << outcome.lines.value(targets[i]).message.toStdString();
             EXPECT_EQ(databases[i]->selfUpdatesGrants(), repairedGrants());
-            EXPECT_EQ(databases[i]->usersColumns(), (QStringList{"USER_ID", "USER_NAME"}));
+            EXPECT_EQ(databases[i]->usersColumns(), droppedColumns);
         } else {
             EXPECT_EQ(snapshot(*databases[i]), before[i]) << "changed without a line";
         }

@@ -4,6 +4,7 @@
 #include "QtPrinters.h"
 
 #include <ClientCallRecorder.h>
+#include "RepairedState.h"
 #include "ServerTestEnvironment.h"
 #include <FirebirdServer.h>
 #include <TestDatabase.h>
@@ -22,6 +23,9 @@
 using testsupport::ClientCallRecorder;
 using testsupport::FirebirdServer;
 using testsupport::Privilege;
+using testsupport::allColumns;
+using testsupport::droppedColumns;
+using testsupport::repairedGrants;
 using testsupport::TestDatabase;
 using testsupport::TestDatabaseOptions;
 
@@ -41,19 +45,6 @@ QList<Privilege> initialGrants()
             {QStringLiteral("SYSCREAT"), QStringLiteral("D"), 1}};
 }
 
-QList<Privilege> repairedGrants()
-{
-    QList<Privilege> all;
-    for (const char *user : {"ADMNACCOUNT", "SYSCREAT"})
-        for (const char *privilege : {"D", "I", "R", "S", "U"})
-            all.append({QString::fromLatin1(user), QString::fromLatin1(privilege), 1});
-    return all;
-}
-
-const QStringList allColumns = {QStringLiteral("USER_ID"), QStringLiteral("USER_NAME"),
-                                QStringLiteral("USER_DOMAINNAME"), QStringLiteral("USER_DOMAINUSER"),
-                                QStringLiteral("USER_DOMAINSID")};
-const QStringList droppedColumns = {QStringLiteral("USER_ID"), QStringLiteral("USER_NAME")};
 
 struct Outcome {
     int exitCode = -1;

@@ -3,6 +3,7 @@
 #include "QtPrinters.h"
 
 #include <ClientCallRecorder.h>
+#include "RepairedState.h"
 #include "ServerTestEnvironment.h"
 #include <FirebirdServer.h>
 #include <TestDatabase.h>
@@ -20,6 +21,9 @@ using fixup::Verdict;
 using testsupport::ClientCallRecorder;
 using testsupport::FirebirdServer;
 using testsupport::Privilege;
+using testsupport::allColumns;
+using testsupport::droppedColumns;
+using testsupport::repairedGrants;
 using testsupport::TestDatabase;
 using testsupport::TestDatabaseOptions;
 
@@ -44,16 +48,6 @@ QStringList script(bool withDrop)
     return all;
 }
 
-QList<Privilege> repairedGrants()
-{
-    QList<Privilege> all;
-    for (const char *user : {"ADMNACCOUNT", "SYSCREAT"})
-        for (const char *privilege : {"D", "I", "R", "S", "U"})
-            all.append({QString::fromLatin1(user), QString::fromLatin1(privilege), 1});
-    return all;
-}
-
-const QStringList allColumns = {"USER_ID", "USER_NAME", "USER_DOMAINNAME", "USER_DOMAINUSER", "USER_DOMAINSID"};
 
 TestDatabaseOptions options(QStringList extraSql = {}, bool users = true)
 {
@@ -96,10 +90,10 @@ TEST(TargetWork, TheRepairSendsTheRunsOwnScriptAfterTheCheck)
         QStringList columnsAfter;
     };
     const Row rows[] = {
-        {"all three columns, no marker", options(), true, {"USER_ID", "USER_NAME"}},
+        {"all three columns, no marker", options(), true, droppedColumns},
         {"no column left: the drop is left out",
          options({"ALTER TABLE USERS DROP USER_DOMAINNAME, DROP USER_DOMAINUSER, DROP USER_DOMAINSID"}), false,
-         {"USER_ID", "USER_NAME"}},
+         droppedColumns},
         {"no USERS table", options({}, false), false, {}},
     };
     for (const Row &r : rows) {
