@@ -5,7 +5,9 @@
 #include "ComboBoxNew/UniformListView.h"
 
 #include <QItemSelection>
+#include <QImage>
 #include <QListView>
+#include <QPixmap>
 #include <QScrollBar>
 #include <QStringListModel>
 
@@ -149,6 +151,37 @@ TEST_P(SameAsQListView, ScrollsToARowAlike)
                     << "from " << start << " to row " << target << ", hint " << hint;
             }
         }
+    }
+}
+
+// Pixel for pixel, with a selected row, at the top and scrolled.
+TEST_P(SameAsQListView, DrawsTheSameRows)
+{
+    if (GetParam().rows == 0)
+        return;
+    const int selected = 1 % GetParam().rows;
+    for (QListView *view : {static_cast<QListView *>(&ours), static_cast<QListView *>(&theirs)})
+        view->setCurrentIndex(row(selected));
+    for (const int value : {0, middle()}) {
+        ours.verticalScrollBar()->setValue(value);
+        theirs.verticalScrollBar()->setValue(value);
+        EXPECT_EQ(ours.viewport()->grab().toImage(), theirs.viewport()->grab().toImage())
+            << "scrolled to " << value;
+    }
+}
+
+// Rows reset and scrolled to before the event loop has run the layout that the reset asks for.
+TEST_P(SameAsQListView, ScrollsToARowOfAResetNotYetLaidOut)
+{
+    QStringList more;
+    for (int i = 0; i < 2000; ++i)
+        more << QStringLiteral("Нов ред %1").arg(i);
+    model.setStringList(more);
+    for (const int target : {1500, 3}) {
+        ours.scrollTo(row(target), QAbstractItemView::PositionAtCenter);
+        theirs.scrollTo(row(target), QAbstractItemView::PositionAtCenter);
+        EXPECT_EQ(ours.verticalScrollBar()->value(), theirs.verticalScrollBar()->value())
+            << "to row " << target;
     }
 }
 
