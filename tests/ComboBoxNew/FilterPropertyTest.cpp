@@ -1,6 +1,7 @@
-// Random sequences of filters, seeks, ShowOnly calls, marks and edits on random lists, each
-// step checked against the item-by-item reference: same items in the same order, same Hidden,
-// same marks, same selection, nothing lost or doubled.
+// Random sequences of filters, seeks, ShowOnly calls, marks, refills, Sorted switched on and off
+// and edits in nested brackets on random lists, each step checked against the item-by-item
+// reference: same items in the same order, same Hidden, same marks, same selection, nothing lost
+// or doubled. A failing run prints its operations as code.
 
 #include "ListDriver.h"
 #include "SeededChoices.h"
@@ -20,12 +21,13 @@ TEST_P(FilterProperty, RandomSequencesMatchTheItemByItemReference)
     for (unsigned seed = 1; seed <= 120; ++seed) {
         SCOPED_TRACE(::testing::Message() << "seed " << seed);
         SeededChoices choices(seed);
-        ListDriver driver(choices, GetParam());
-        ASSERT_EQ(driver.mismatch(), "");
+        QStringList trace;
+        ListDriver driver(choices, GetParam(), [&](const QString &op) { trace << op; });
+        ASSERT_EQ(driver.mismatch(), "") << trace.join(QLatin1Char('\n')).toStdString();
         for (int step = 0; step < 60; ++step) {
             SCOPED_TRACE(::testing::Message() << "step " << step);
             driver.step();
-            ASSERT_EQ(driver.mismatch(), "");
+            ASSERT_EQ(driver.mismatch(), "") << trace.join(QLatin1Char('\n')).toStdString();
         }
     }
 }

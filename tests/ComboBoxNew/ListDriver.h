@@ -1,13 +1,35 @@
 #pragma once
 
 // Random operation sequences on a check list box with its filter engine, each done to the list
-// box and to the item-by-item reference alike: filters (also typed on, and taken back to a text
-// typed on the way), seeks, ShowOnly (also inside an update), marks, selections, additions in
-// nested update brackets and deletions. The property test draws its choices from a seeded
+// box and to the item-by-item reference alike. The property test draws its choices from a seeded
 // generator, the fuzz target from its input; both run this one driver.
 //
 // Choices gives below(n), a number in [0, n) for n > 0.
-
+//
+// The public members driven, with their weight in the 21 of a step (a bracket's steps draw from
+// the same table):
+//   TListBoxItems      AddObject 1 (and most of a bracket's steps), Delete 1, Clear 1,
+//                      BeginUpdate/EndUpdate 1 (nested one or two deep, around up to five steps
+//                      of any kind but the type-ahead), Count/Strings/Objects read by the checks
+//   TListBox           Refill 1 (a batch of up to 30 texts, an empty one in four, prepared here
+//                      or in the background), setSorted 1 (on or off, at any point),
+//                      setItemIndex 1 (and in brackets), keyboardSearch 1, Sorted and ItemIndex
+//                      read by the checks
+//   TCheckListBox      setChecked 1, setCheckedObjects 1 (either Scope), Checked and
+//                      appendCheckedObjects (both Scopes) read by the checks
+//   TListBoxFilterEngine  FilterPrefix 1, FilterContains 2, FilterText 2 (Mode 1, Mode 2), typing
+//                      on in the last filter's kind 2, SeekFirstLetter 1 (directly or as
+//                      FilterText in Mode 0), ShowOnly 2 (one inside a bracket), TimerTick and
+//                      cancelPending 1; Mode, SeekText written by these steps and read with
+//                      LastSeekMatched, PendingText, timerActive and Hidden* by the checks;
+//                      emptied and filtered counted by the checks
+// Left out:
+//   ItemAtPos, ItemRect, ItemHeight, scrolling: the view's geometry, no effect on the items
+//     (the list view's own tests cover it).
+//   OnKeyPress, OnMouseUp, clickCheck, key and mouse events: the user's input, driven through
+//     the combo by the drop-down driver.
+//   keyboardSearch inside a bracket: it searches only the rows the view has been told of.
+//   The engine's ListBox(): a constant.
 #include "ReferenceList.h"
 
 #include "ComboBoxNew/TListBox.h"
@@ -72,7 +94,11 @@ public:
         m_tester = std::make_unique<QAbstractItemModelTester>(
             list.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
         engine = new ComboBoxNew::TListBoxFilterEngine(&list);
-        say(sorted ? QStringLiteral("sorted") : QStringLiteral("unsorted"));
+        QObject::connect(engine, &ComboBoxNew::TListBoxFilterEngine::filtered, engine,
+                         [this](qint64) { ++m_filtered; });
+        QObject::connect(engine, &ComboBoxNew::TListBoxFilterEngine::emptied, engine,
+                         [this] { ++m_emptied; });
+        say(sorted ? QStringLiteral("setSorted(true)") : QStringLiteral("setSorted(false)"));
         addBatch(m_choices.below(31));
     }
 
@@ -82,83 +108,7 @@ public:
     Bag added;  // every item ever added and not deleted
 
     // One operation, chosen.
-    void step()
-    {
-        switch (m_choices.below(15)) {
-        case 0:
-            filter(text(2), Kind::Typed);
-            break;
-        case 1:
-            filter(text(2), Kind::Prefix);
-            break;
-        case 2:
-        case 3:
-            filter(text(2), Kind::Contains);
-            break;
-        case 4:
-            engine->SeekText = ref.seekText = text(2);
-            say(QStringLiteral("SeekText = \"%1\"; Mode = 0; FilterText").arg(ref.seekText));
-            engine->Mode = 0;
-            engine->FilterText(QStringLiteral("ignored"));
-            ref.seekFirstLetter();
-            break;
-        case 5:
-            showOnly(false);
-            break;
-        case 6:
-            if (ref.count() > 0) {
-                const int i = m_choices.below(ref.count());
-                say(QStringLiteral("setChecked(%1, %2)").arg(i).arg(!list.Checked(i)));
-                list.setChecked(i, !list.Checked(i));
-                ref.items[size_t(i)].checked = !ref.items[size_t(i)].checked;
-            }
-            break;
-        case 7:
-            select();
-            break;
-        case 8:
-            addItem();
-            break;
-        case 9:
-            addBatch(1 + m_choices.below(40));
-            break;
-        case 10:
-            if (ref.count() > 0) {
-                const int i = m_choices.below(ref.count());
-                const auto gone = std::make_pair(ref.items[size_t(i)].text, ref.items[size_t(i)].object);
-                added.erase(std::find(added.begin(), added.end(), gone));
-                say(QStringLiteral("Delete(%1)").arg(i));
-                list.Items().Delete(i);
-                ref.deleteItem(i);
-            }
-            break;
-        case 11: {
-            const QList<ComboBoxNew::ItemObject> marked = drawObjects(m_choices, 5);
-            say(QStringLiteral("setCheckedObjects(%1, ShownAndHidden)").arg(listed(marked)));
-            list.setCheckedObjects(marked, ComboBoxNew::TCheckListBox::Scope::ShownAndHidden);
-            ref.setCheckedObjects(marked);
-            break;
-        }
-        case 12:
-            showOnly(true);
-            break;
-        default: {
-            // Typing on in the kind of the last filter: one more character, Backspace, the same
-            // text again, or back to a shorter text typed on the way (the last filter's own
-            // steps), as selecting its end and deleting it would.
-            QString t = m_typed;
-            const int key = m_choices.below(6);
-            if (key < 3)
-                t += text(1);
-            else if (key == 3)
-                t.chop(1);
-            else if (key == 5)
-                t.chop(m_choices.below(static_cast<int>(t.size()) + 1));
-            filter(t, m_typedKind);
-            break;
-        }
-        }
-    }
+    void step() { step(false); }
 
     // Empty when the list box, its engine and the view match the reference and every item added
     // is held exactly once; else what differs.
@@ -184,6 +134,8 @@ public:
         if (hidden != ref.hidden)
             return "Hidden " + ::testing::PrintToString(hidden) + " expected "
                    + ::testing::PrintToString(ref.hidden);
+        if (list.Sorted() != ref.sorted())
+            return "Sorted differs";
         if (list.ItemIndex() != ref.itemIndex)
             return "ItemIndex " + std::to_string(list.ItemIndex()) + " expected "
                    + std::to_string(ref.itemIndex);
@@ -191,13 +143,146 @@ public:
         if (viewRow != ref.itemIndex)
             return "the view shows row " + std::to_string(viewRow) + ", ItemIndex "
                    + std::to_string(ref.itemIndex);
+        for (const bool hiddenToo : {false, true}) {
+            QList<ComboBoxNew::ItemObject> checked;
+            list.appendCheckedObjects(checked, hiddenToo
+                                                   ? ComboBoxNew::TCheckListBox::Scope::ShownAndHidden
+                                                   : ComboBoxNew::TCheckListBox::Scope::Shown);
+            if (checked != ref.checkedObjects(hiddenToo))
+                return "appendCheckedObjects gives " + listed(checked).toStdString() + " expected "
+                       + listed(ref.checkedObjects(hiddenToo)).toStdString();
+        }
         if (engine->SeekText != ref.seekText || engine->LastSeekMatched != ref.lastSeekMatched)
             return "seek state differs";
+        if (engine->timerActive() != ref.timerActive || engine->PendingText() != ref.pendingText)
+            return "the contains filter's countdown differs";
+        if (m_filtered != ref.filteredCount)
+            return "filtered was emitted " + std::to_string(m_filtered) + " times, expected "
+                   + std::to_string(ref.filteredCount);
+        if (m_emptied != ref.emptiedCount)
+            return "emptied was emitted " + std::to_string(m_emptied) + " times, expected "
+                   + std::to_string(ref.emptiedCount);
         return {};
     }
 
 private:
     enum class Kind { Typed, Prefix, Contains };
+
+    void step(bool inBracket)
+    {
+        switch (m_choices.below(21)) {
+        case 0:
+            filter(text(2), Kind::Typed);
+            break;
+        case 1:
+            filter(text(2), Kind::Prefix);
+            break;
+        case 2:
+        case 3:
+            filter(text(2), Kind::Contains);
+            break;
+        case 4:
+            seek();
+            break;
+        case 5:
+            showOnly(false);
+            break;
+        case 6:
+            if (ref.count() > 0) {
+                const int i = m_choices.below(ref.count());
+                say(QStringLiteral("setChecked(%1, %2)").arg(i).arg(!list.Checked(i)));
+                list.setChecked(i, !list.Checked(i));
+                ref.items[size_t(i)].checked = !ref.items[size_t(i)].checked;
+            }
+            break;
+        case 7:
+            select();
+            break;
+        case 8:
+            addItem();
+            break;
+        case 9:
+            // A bracket inside a bracket nests once more: the depth stays small.
+            bracket(1 + m_choices.below(5), inBracket);
+            break;
+        case 10:
+            deleteItem();
+            break;
+        case 11:
+            setCheckedObjects();
+            break;
+        case 12:
+            if (inBracket)
+                showOnly(false);
+            else
+                showOnly(true);
+            break;
+        case 13:
+            refill();
+            break;
+        case 14: {
+            const bool on = m_choices.below(2) == 1;
+            say(QStringLiteral("setSorted(%1)").arg(on ? QStringLiteral("true") : QStringLiteral("false")));
+            list.setSorted(on);
+            ref.setSorted(on);
+            break;
+        }
+        case 15:
+            say(QStringLiteral("Clear()"));
+            for (const RefItem &item : ref.items)
+                added.erase(std::find(added.begin(), added.end(), std::make_pair(item.text, item.object)));
+            list.Items().Clear();
+            ref.clear();
+            break;
+        case 16: {
+            const QString t = text(2);
+            say(QStringLiteral("Mode = 2; FilterText(\"%1\")").arg(t));
+            engine->Mode = 2;
+            engine->FilterText(t);
+            ref.filterText(2, t);
+            break;
+        }
+        case 17:
+            if (m_choices.below(2) == 0) {
+                say(QStringLiteral("TimerTick()"));
+                engine->TimerTick();
+                ref.timerTick();
+            } else {
+                say(QStringLiteral("cancelPending()"));
+                engine->cancelPending();
+                ref.timerActive = false;
+            }
+            break;
+        case 18:
+            if (inBracket) {
+                select();
+            } else {
+                // An empty search first, so that the search text is the drawn one however long
+                // the run took since the last.
+                const QString t = text(2);
+                say(QStringLiteral("keyboardSearch(\"\"); keyboardSearch(\"%1\")").arg(t));
+                list.keyboardSearch(QString());
+                list.keyboardSearch(t);
+                ref.keyboardSearch(t);
+            }
+            break;
+        default: {
+            // Typing on in the kind of the last filter: one more character, Backspace, the same
+            // text again, or back to a shorter text typed on the way (the last filter's own
+            // steps), as selecting its end and deleting it would.
+            QString t = m_typed;
+            const int key = m_choices.below(6);
+            if (key < 3)
+                t += text(1);
+            else if (key == 3)
+                t.chop(1);
+            else if (key == 5)
+                t.chop(m_choices.below(static_cast<int>(t.size()) + 1));
+            filter(t, m_typedKind);
+            break;
+        }
+        }
+    }
 
     QString text(int maxLength) { return drawText(m_choices, kListAlphabet, maxLength); }
 
@@ -231,6 +316,22 @@ private:
         m_typedKind = kind;
     }
 
+    // The first-letter seek, as the engine's own call or as typed text in Mode 0.
+    void seek()
+    {
+        engine->SeekText = ref.seekText = text(2);
+        if (m_choices.below(2) == 0) {
+            say(QStringLiteral("SeekText = \"%1\"; Mode = 0; FilterText").arg(ref.seekText));
+            engine->Mode = 0;
+            engine->FilterText(QStringLiteral("ignored"));
+            ref.filterText(0, QStringLiteral("ignored"));
+        } else {
+            say(QStringLiteral("SeekText = \"%1\"; SeekFirstLetter()").arg(ref.seekText));
+            engine->SeekFirstLetter();
+            ref.seekFirstLetter();
+        }
+    }
+
     void select()
     {
         const int i = m_choices.below(ref.count() + 2) - 1;
@@ -248,7 +349,54 @@ private:
         added.emplace_back(item.text, item.object);
     }
 
-    // Nested brackets, with selections inside.
+    void deleteItem()
+    {
+        // Out of range too: nothing happens.
+        const int i = m_choices.below(ref.count() + 2) - 1;
+        if (i >= 0 && i < ref.count()) {
+            const auto gone = std::make_pair(ref.items[size_t(i)].text, ref.items[size_t(i)].object);
+            added.erase(std::find(added.begin(), added.end(), gone));
+        }
+        say(QStringLiteral("Delete(%1)").arg(i));
+        list.Items().Delete(i);
+        ref.deleteItem(i);
+    }
+
+    void setCheckedObjects()
+    {
+        const QList<ComboBoxNew::ItemObject> marked = drawObjects(m_choices, 5);
+        const bool shownOnly = m_choices.below(3) == 0;
+        say(QStringLiteral("setCheckedObjects(%1, %2)")
+                .arg(listed(marked), shownOnly ? QStringLiteral("Shown") : QStringLiteral("ShownAndHidden")));
+        list.setCheckedObjects(marked, shownOnly ? ComboBoxNew::TCheckListBox::Scope::Shown
+                                                 : ComboBoxNew::TCheckListBox::Scope::ShownAndHidden);
+        ref.setCheckedObjects(marked, shownOnly);
+    }
+
+    // Everything replaced by a batch's texts, an empty batch included; prepared here or on a
+    // worker, which the refill then waits for.
+    void refill()
+    {
+        QStringList texts;
+        if (m_choices.below(4) != 0) {
+            for (int n = m_choices.below(30); n >= 0; --n)
+                texts << text(4);
+        }
+        const bool inBackground = m_choices.below(2) == 1;
+        QStringList quoted;
+        for (const QString &t : std::as_const(texts))
+            quoted << QLatin1Char('"') + t + QLatin1Char('"');
+        say(QStringLiteral("Refill(TListBatch%1({%2}))")
+                .arg(inBackground ? QStringLiteral("::inBackground") : QString(), quoted.join(QStringLiteral(", "))));
+        list.Refill(inBackground ? ComboBoxNew::TListBatch::inBackground(texts)
+                                 : ComboBoxNew::TListBatch(texts));
+        ref.refill(texts);
+        added.clear();
+        for (int n = 0; n < texts.size(); ++n)
+            added.emplace_back(texts[n], ComboBoxNew::ItemObject(n));
+    }
+
+    // Nested brackets, with selections inside: how the list is first filled.
     void addBatch(int n)
     {
         say(QStringLiteral("BeginUpdate x2"));
@@ -263,6 +411,27 @@ private:
         say(QStringLiteral("EndUpdate x2"));
         list.Items().EndUpdate();
         list.Items().EndUpdate();
+    }
+
+    // One or two brackets deep around n steps, most of them additions; inside another bracket,
+    // one more level.
+    void bracket(int n, bool inBracket)
+    {
+        const int depth = inBracket ? 1 : 1 + m_choices.below(2);
+        say(QStringLiteral("BeginUpdate x%1").arg(depth));
+        for (int d = 0; d < depth; ++d)
+            list.Items().BeginUpdate();
+        for (int k = 0; k < n; ++k) {
+            if (m_choices.below(2) == 0)
+                addItem();
+            else if (inBracket)
+                select();
+            else
+                step(true);
+        }
+        say(QStringLiteral("EndUpdate x%1").arg(depth));
+        for (int d = 0; d < depth; ++d)
+            list.Items().EndUpdate();
     }
 
     // Inside a bracket, the selection ShowOnly makes must reach the view at the end.
@@ -290,6 +459,8 @@ private:
     QString m_typed;
     Kind m_typedKind = Kind::Contains;
     std::string m_showOnlyRest;
+    int m_filtered = 0;
+    int m_emptied = 0;
 };
 
 } // namespace ComboBoxNewTest

@@ -1,9 +1,9 @@
 #pragma once
 
 // A list box with its filter engine, done item by item: AddObject and Delete one item at a time,
-// Hidden grown at its front. Quadratic and slow on purpose, it is the yardstick the real engine
-// is checked against. A hidden item keeps its check mark, which travels with it into Hidden and
-// back.
+// Hidden grown at its front, a refill as Clear and AddObject per text, Sorted as a stable sort.
+// Quadratic and slow on purpose, it is the yardstick the real engine is checked against. A hidden
+// item keeps its check mark, which travels with it into Hidden and back.
 
 #include "ComboBoxNew/TListBox.h"
 #include "ComboBoxNew/TListBoxFilterEngine.h"
@@ -11,7 +11,9 @@
 #include <QCollator>
 #include <QList>
 #include <QLocale>
+#include <QStringList>
 
+#include <algorithm>
 #include <ostream>
 #include <vector>
 
@@ -45,8 +47,14 @@ public:
     int itemIndex = -1;
     QString seekText;
     bool lastSeekMatched = false;
+    // The contains filter waiting for its pause, and what the engine has reported.
+    QString pendingText;
+    bool timerActive = false;
+    int filteredCount = 0;
+    int emptiedCount = 0;
 
     int count() const { return static_cast<int>(items.size()); }
+    bool sorted() const { return m_sorted; }
 
     // Behind every item that compares equal: the first position whose item sorts after it.
     void addObject(const RefItem &item)
@@ -74,6 +82,80 @@ public:
     }
 
     void setItemIndex(int i) { itemIndex = i >= 0 && i < count() ? i : -1; }
+
+    // Switched on, the items present are sorted (stable) and the selection follows its item;
+    // switched off, nothing moves.
+    void setSorted(bool on)
+    {
+        if (on && !m_sorted) {
+            const RefItem *selected = itemIndex >= 0 ? &items[size_t(itemIndex)] : nullptr;
+            std::vector<std::pair<RefItem, bool>> tagged;
+            for (const RefItem &item : items)
+                tagged.emplace_back(item, &item == selected);
+            std::stable_sort(tagged.begin(), tagged.end(), [&](const auto &a, const auto &b) {
+                return m_collator.compare(a.first.text, b.first.text) < 0;
+            });
+            items.clear();
+            itemIndex = -1;
+            for (const auto &[item, wasSelected] : tagged) {
+                if (wasSelected)
+                    itemIndex = count();
+                items.push_back(item);
+            }
+        }
+        m_sorted = on;
+    }
+
+    // The shown items go; Hidden stays.
+    void clear()
+    {
+        items.clear();
+        itemIndex = -1;
+    }
+
+    // Everything, Hidden included, replaced by the texts: text n with object n, added in number
+    // order, unchecked, nothing selected.
+    void refill(const QStringList &texts)
+    {
+        items.clear();
+        hidden.clear();
+        itemIndex = -1;
+        for (int n = 0; n < texts.size(); ++n)
+            addObject({texts[n], ItemObject(n), false});
+    }
+
+    // The first item from the top that starts with the text, case ignored, becomes current.
+    void keyboardSearch(const QString &text)
+    {
+        if (text.isEmpty())
+            return;
+        const QString t = upper(text);
+        for (int i = 0; i < count(); ++i) {
+            if (upper(items[size_t(i)].text).startsWith(t)) {
+                itemIndex = i;
+                return;
+            }
+        }
+    }
+
+    // The typed text in the engine's modes: 0 seeks, 1 filters by prefix, any other waits.
+    void filterText(int mode, const QString &text)
+    {
+        if (mode == 0) {
+            seekFirstLetter();
+        } else if (mode == 1) {
+            filterPrefix(text);
+        } else {
+            pendingText = text;
+            timerActive = true;
+        }
+    }
+
+    void timerTick()
+    {
+        timerActive = false;
+        filterContains(pendingText);
+    }
 
     static QString upper(const QString &s) { return QLocale().toUpper(s); }
 
@@ -107,6 +189,7 @@ public:
 
     void showOnly(QList<ItemObject> &objects)
     {
+        ++filteredCount;
         if (objects.isEmpty())
             return;
         restoreStep();
@@ -124,13 +207,30 @@ public:
         setItemIndex(0);
     }
 
-    // Marks as the check list's bulk operation sets them, hidden items included.
-    void setCheckedObjects(const QList<ItemObject> &objects)
+    // Marks as the check list's bulk operation sets them, hidden items included unless shownOnly.
+    void setCheckedObjects(const QList<ItemObject> &objects, bool shownOnly = false)
     {
         for (auto *list : {&items, &hidden}) {
+            if (shownOnly && list == &hidden)
+                continue;
             for (RefItem &item : *list)
                 item.checked = objects.contains(item.object);
         }
+    }
+
+    // The objects of the checked items, shown in list order, then with hiddenToo the hidden ones
+    // in Hidden's order.
+    QList<ItemObject> checkedObjects(bool hiddenToo) const
+    {
+        QList<ItemObject> result;
+        for (const auto *list : {&items, &hidden}) {
+            if (!hiddenToo && list == &hidden)
+                continue;
+            for (const RefItem &item : *list)
+                if (item.checked)
+                    result.append(item.object);
+        }
+        return result;
     }
 
 private:
@@ -167,6 +267,7 @@ private:
 
     void filter(const QString &text, bool contains)
     {
+        ++filteredCount;
         const QString t = upper(text);
         if (t.isEmpty()) {
             restoreStep();
@@ -179,6 +280,8 @@ private:
         hideStep(pass);
         unhideStep(pass);
         setItemIndex(0);
+        if (contains && items.empty())
+            ++emptiedCount;
     }
 
     bool m_sorted;
