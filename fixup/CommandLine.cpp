@@ -70,6 +70,15 @@ CommandLine::Request CommandLine::parse(const QStringList &arguments)
         m_error = texts::notTogether(requests);
         return m_request;
     }
+    // Before the modes part ways, so that --check and --repair refuse them too.
+    if (m_parser.isSet(m_system) && !m_parser.isSet(m_setPasswords)) {
+        m_error = texts::systemNeedsSetPasswords();
+        return m_request;
+    }
+    if (m_parser.isSet(m_groupOption) && !m_parser.isSet(m_system)) {
+        m_error = texts::groupNeedsSystem();
+        return m_request;
+    }
     if (many)
         return parseMany(paths);
     for (const QCommandLineOption *option : {&m_jobsOption, &m_from, &m_jsonOption}) {
@@ -80,14 +89,6 @@ CommandLine::Request CommandLine::parse(const QStringList &arguments)
     }
     if (paths.size() > 1) {
         m_error = texts::oneDatabaseFileOnly();
-        return m_request;
-    }
-    if (m_parser.isSet(m_system) && !m_parser.isSet(m_setPasswords)) {
-        m_error = texts::systemNeedsSetPasswords();
-        return m_request;
-    }
-    if (m_parser.isSet(m_groupOption) && !m_parser.isSet(m_system)) {
-        m_error = texts::groupNeedsSystem();
         return m_request;
     }
     if (m_parser.values(m_groupOption).size() > 1 || (m_parser.isSet(m_groupOption) && m_parser.value(m_groupOption).isEmpty())) {

@@ -94,6 +94,12 @@ TEST(CommandLine, ParsesEachRequestAndRefusesWrongCombinations)
          QStringLiteral("--from се използва само")},
         {"--from with an empty name", {"--check", "--from="}, Request::Wrong, std::nullopt, false, {},
          QStringLiteral("не може да бъде прочетен")},
+        {"--check with --system", {"--check", "--system", "/a/sys"}, Request::Wrong, std::nullopt, false, {},
+         QStringLiteral("--system се използва само")},
+        {"--repair with --group", {"--repair", "--group", "operators", "/a/sys"}, Request::Wrong, std::nullopt,
+         false, {}, QStringLiteral("--group се използва само")},
+        {"--repair with --system and --group", {"--repair", "--system", "--group=operators", "--from", "list"},
+         Request::Wrong, std::nullopt, false, {}, QStringLiteral("--system се използва само")},
     };
     for (const ParseRow &r : rows) {
         SCOPED_TRACE(r.name);
@@ -259,6 +265,8 @@ TEST(CommandLineProgram, AnswersOnTheTerminalWithoutADisplay)
         {"a missing value, in Qt's Bulgarian", {"--set-passwords", "--system", "--group"}, 2, {},
          QStringLiteral("Липсва стойност")},
         {"two paths", {"/a/sys", "/b/sys"}, 2, {}, QStringLiteral("Вижте fixup --help.")},
+        {"--check with an option of --set-passwords", {"--check", "--system", "/a/sys"}, 2, {},
+         QStringLiteral("fixup: --system се използва само със --set-passwords.\n")},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.name);
