@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fixup/TargetResult.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -14,13 +16,6 @@
 #include <vector>
 
 namespace fixup {
-
-enum class Verdict { UpToDate, NeedsRepair, Repaired, Error };
-
-struct TargetResult {
-    Verdict verdict = Verdict::Error;
-    QString message; // empty when there is nothing to say
-};
 
 struct FinishedTarget {
     QString target;

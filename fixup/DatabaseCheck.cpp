@@ -35,8 +35,6 @@ QStringList lacksText(const Findings &findings, bool before)
     return parts;
 }
 
-const char *const domainColumns[] = {"USER_DOMAINNAME", "USER_DOMAINUSER", "USER_DOMAINSID"};
-
 // Everything the verdict needs, read in the query's running transaction.
 Findings readFindings(ibclient::Query &query)
 {
@@ -57,9 +55,9 @@ Findings readFindings(ibclient::Query &query)
                                 "where rdb$relation_name = 'USERS'"));
     for (query.Open(); !query.Eof(); query.Next())
         present << query.Fields(0).AsString();
-    for (const char *column : domainColumns)
-        if (present.contains(QLatin1String(column)))
-            findings.domainColumnsLeft << QString::fromLatin1(column);
+    for (const QString &column : domainColumns())
+        if (present.contains(column))
+            findings.domainColumnsLeft << column;
 
     // The repair's own count, so that both agree on what counts as the marker.
     query.setSQL(QString::fromUtf16(script::CountMarker));
@@ -70,17 +68,13 @@ Findings readFindings(ibclient::Query &query)
     return findings;
 }
 
-// The run's own two attempts. Unlike the dialog, a list of many databases needs to know why
-// one failed (a missing file is not a wrong password), so the last attempt's reason is kept;
-// nothing when it attached.
+// Unlike the dialog, a list of many databases needs to know why one failed (a missing file is
+// not a wrong password); nothing when it attached.
 std::optional<TargetResult> attach(ibclient::Database &database, const QString &connectionString,
                                    const Passwords &passwords)
 {
-    attempt(database, connectionString, passwords.first);
-    if (database.Connected())
-        return std::nullopt;
-    const QString reason = attempt(database, connectionString, passwords.fallback);
-    if (database.Connected())
+    QString reason;
+    if (attachAsSysdba(database, connectionString, passwords, &reason))
         return std::nullopt;
     return TargetResult{Verdict::Error, texts::connectionFailedBecause(reason)};
 }
@@ -134,10 +128,10 @@ TargetResult repairDatabase(const QString &connectionString, const Passwords &pa
         // With no column left the drop could only fail.
         runScript(transaction, query, !findings.domainColumnsLeft.isEmpty());
     } catch (const ibclient::Exception &e) {
-        // Back to the last commit point, as the interactive run's clean-up does.
+        // Back to the last commit point, as the interactive run's clean-up does; the script's
+        // error is the one to report.
         try {
-            if (transaction.Active())
-                transaction.Rollback();
+            rollBackIfActive(transaction);
         } catch (const ibclient::Exception &) {
         }
         return {Verdict::Error, e.message()};
@@ -162,12 +156,13 @@ QStringList lackingPrivileges(const QList<PrivilegeRow> &rows, const QString &us
 TargetResult checkVerdict(const Findings &findings)
 {
     if (!findings.markerPresent && !findings.domainColumnsLeft.isEmpty() && !findings.allDomainColumnsLeft())
-        return {Verdict::Error, texts::columnsPartlyLeft(findings.domainColumnsLeft)};
+        return {Verdict::Error, texts::columnsPartlyLeft(QString::fromUtf16(script::Marker), domainColumns(),
+                                                         findings.domainColumnsLeft)};
     QStringList changes;
     if (!findings.privilegesComplete())
         changes << texts::willGrantAgain(lacksText(findings, false));
     if (findings.columnsToDrop())
-        changes << texts::willDropColumns();
+        changes << texts::willDropColumns(domainColumns(), QString::fromUtf16(script::Marker));
     if (changes.isEmpty())
         return {Verdict::UpToDate, QString()};
     return {Verdict::NeedsRepair, changes.join(QStringLiteral("; "))};
@@ -179,7 +174,7 @@ QString changesMade(const Findings &findings)
     if (!findings.privilegesComplete())
         changes << texts::grantedAgain(lacksText(findings, true));
     if (findings.columnsToDrop())
-        changes << texts::columnsDropped();
+        changes << texts::columnsDropped(domainColumns());
     return changes.join(QStringLiteral("; "));
 }
 

@@ -1,18 +1,16 @@
 #pragma once
 
-#include "fixup/BatchRunner.h"
+#include "fixup/Repair.h"
+#include "fixup/SysdbaAttach.h"
+#include "fixup/TargetResult.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 
-namespace fixup {
+#include <iterator>
 
-// The two passwords, read once from the settings before any target starts.
-struct Passwords {
-    QString first;
-    QString fallback;
-};
+namespace fixup {
 
 // A row of RDB$USER_PRIVILEGES on SELFUPDATES: grantee, privilege letter, grant option,
 // and whether it is limited to a column.
@@ -29,11 +27,14 @@ struct Findings {
     QStringList admnaccountLacks;
     QStringList syscreatLacks;
     bool markerPresent = false;
-    // Which of USER_DOMAINNAME, USER_DOMAINUSER and USER_DOMAINSID USERS still has.
+    // Which of the domain columns (script::DomainColumns) USERS still has.
     QStringList domainColumnsLeft;
 
     bool privilegesComplete() const { return admnaccountLacks.isEmpty() && syscreatLacks.isEmpty(); }
-    bool allDomainColumnsLeft() const { return domainColumnsLeft.size() == 3; }
+    bool allDomainColumnsLeft() const
+    {
+        return domainColumnsLeft.size() == qsizetype(std::size(script::DomainColumns));
+    }
     // The repair would drop the columns: the marker is absent and all three are there.
     bool columnsToDrop() const { return !markerPresent && allDomainColumnsLeft(); }
 };

@@ -2,6 +2,7 @@
 
 #include "fixup/DeploymentSettings.h"
 #include "fixup/RunUi.h"
+#include "fixup/SysdbaAttach.h"
 #include "fixup/Texts.h"
 
 #include <ibclient/Database.h>
@@ -17,30 +18,33 @@ using ibclient::Database;
 using ibclient::Query;
 using ibclient::Transaction;
 
-} // namespace
-
-QString attempt(Database &database, const QString &connectionString, const QString &password)
+void exec(Query &query, const QString &sql)
 {
-    database.setConnected(false);
-    database.setLoginPrompt(false);
-    database.Params().clear();
-    database.setDatabaseName(connectionString);
-    database.Params() << QStringLiteral("USER_NAME=sysdba");
-    database.Params() << QStringLiteral("PASSWORD=") + password;
-    database.Params() << QStringLiteral("lc_ctype=WIN1251");
-    try {
-        database.setConnected(true);
-    } catch (const ibclient::Exception &error) {
-        return error.message();
-    } catch (...) {
-    }
-    return QString();
+    query.setSQL(sql);
+    query.ExecSQL();
 }
 
-static void exec(Query &query, const char16_t *sql)
+void exec(Query &query, const char16_t *sql)
 {
-    query.setSQL(QString::fromUtf16(sql));
-    query.ExecSQL();
+    exec(query, QString::fromUtf16(sql));
+}
+
+} // namespace
+
+QStringList domainColumns()
+{
+    QStringList columns;
+    for (const char16_t *column : script::DomainColumns)
+        columns << QString::fromUtf16(column);
+    return columns;
+}
+
+QString dropDomainColumnsSql()
+{
+    QStringList drops;
+    for (const QString &column : domainColumns())
+        drops << QStringLiteral("DROP ") + column;
+    return QStringLiteral("ALTER TABLE USERS ") + drops.join(QStringLiteral(", "));
 }
 
 void runScript(Transaction &transaction, Query &query, bool dropAllowed)
@@ -57,10 +61,16 @@ void runScript(Transaction &transaction, Query &query, bool dropAllowed)
     query.ParamByName(QString::fromUtf16(script::MarkerParam)).setAsString(QString::fromUtf16(script::Marker));
     query.Open();
     if (query.Fields(0).AsInteger() <= 0 && dropAllowed)
-        exec(query, script::DropDomainColumns);
+        exec(query, dropDomainColumnsSql());
 
     if (transaction.Active())
         transaction.Commit();
+}
+
+void rollBackIfActive(Transaction &transaction)
+{
+    if (transaction.Active())
+        transaction.Rollback();
 }
 
 namespace {
@@ -69,10 +79,9 @@ void guardedRepair(Database &database, Transaction &transaction, Query &query, c
                    DeploymentSettings &settings, RunUi &ui)
 {
     try {
-        attempt(database, connectionString, settings.FirstPassword());
-        if (!database.Connected())
-            attempt(database, connectionString, settings.FallbackPassword());
-        if (!database.Connected()) {
+        // The dialog's user learns only that neither password worked.
+        if (!attachAsSysdba(database, connectionString, settings.FirstPassword(),
+                            [&settings] { return settings.FallbackPassword(); })) {
             ui.showMessage(texts::connectionFailed());
             return;
         }
@@ -80,14 +89,6 @@ void guardedRepair(Database &database, Transaction &transaction, Query &query, c
     } catch (const ibclient::Exception &error) {
         ui.showMessage(error.message());
     }
-}
-
-// Released active, a transaction would roll back and swallow an error; here the rollback's
-// error must reach the caller.
-void rollBackIfActive(Transaction &transaction)
-{
-    if (transaction.Active())
-        transaction.Rollback();
 }
 
 } // namespace

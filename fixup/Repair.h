@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace ibclient {
 class Database;
@@ -20,22 +21,26 @@ inline const char16_t RevokeSyscreat[] = u"revoke all on SELFUPDATES from syscre
 inline const char16_t GrantAdmnaccount[] = u"grant all on SELFUPDATES to admnaccount with grant option;";
 inline const char16_t GrantSyscreat[] = u"grant all on SELFUPDATES to syscreat with grant option;";
 inline const char16_t CountMarker[] = u"select count(*) from SELFUPDATES where (su_blob containing :su_blob)";
-inline const char16_t DropDomainColumns[] =
-    u"ALTER TABLE USERS DROP USER_DOMAINNAME, DROP USER_DOMAINUSER, DROP USER_DOMAINSID";
 inline const char16_t MarkerParam[] = u"su_blob";
-inline const char16_t Marker[] = u"USER_DOMAINNAME";
+// The columns of a login through the domain in USERS, in the order the drop names them.
+inline const char16_t *const DomainColumns[] = {u"USER_DOMAINNAME", u"USER_DOMAINUSER", u"USER_DOMAINSID"};
+// The marker: while a record of SELFUPDATES mentions the first column, all three stay.
+inline const char16_t *const Marker = DomainColumns[0];
 } // namespace script
 
-// One attempt to attach as the run makes it: sysdba, the password, WIN1251. No error of the
-// attempt escapes; Connected() tells the outcome, and the text returned says why it failed
-// (empty when it attached). The dialog run drops that text: its user only learns that neither
-// password worked.
-QString attempt(ibclient::Database &database, const QString &connectionString, const QString &password);
+// The three column names, in the drop's order.
+QStringList domainColumns();
+// "ALTER TABLE USERS DROP USER_DOMAINNAME, DROP USER_DOMAINUSER, DROP USER_DOMAINSID"
+QString dropDomainColumnsSql();
 
 // The script in the running run's transaction: revokes, first commit point, grants, second
 // commit point, the marker count, and the column drop when the count is 0 and dropAllowed;
 // then the commit. Throws the first error, leaving the transaction for the caller to roll back.
 void runScript(ibclient::Transaction &transaction, ibclient::Query &query, bool dropAllowed = true);
+
+// Rolls back to the last commit point when the transaction is running, letting the rollback's
+// error through. Released active, a transaction would roll back by itself and swallow that error.
+void rollBackIfActive(ibclient::Transaction &transaction);
 
 // Attaches to connectionString as sysdba with the first and then the fallback
 // password, runs the repair script in one transaction, shows what went wrong,

@@ -345,21 +345,26 @@ inline QString grantedAgain(const QStringList &missing)
     return QStringLiteral("правата върху SELFUPDATES са дадени отново с право на предаване (%1)")
         .arg(missing.join(QStringLiteral("; ")));
 }
-inline QString willDropColumns()
+// "A, B и C"
+inline QString namesListed(const QStringList &names)
 {
-    return QStringLiteral("ще премахне колоните USER_DOMAINNAME, USER_DOMAINUSER и USER_DOMAINSID от USERS "
-                          "(в SELFUPDATES няма USER_DOMAINNAME)");
+    if (names.size() < 2)
+        return names.join(QString());
+    return names.first(names.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" и ") + names.last();
 }
-inline QString columnsDropped()
+inline QString willDropColumns(const QStringList &columns, const QString &marker)
 {
-    return QStringLiteral("колоните USER_DOMAINNAME, USER_DOMAINUSER и USER_DOMAINSID са премахнати от USERS");
+    return QStringLiteral("ще премахне колоните %1 от USERS (в SELFUPDATES няма %2)").arg(namesListed(columns), marker);
 }
-inline QString columnsPartlyLeft(const QStringList &left)
+inline QString columnsDropped(const QStringList &columns)
 {
-    return QStringLiteral("в SELFUPDATES няма USER_DOMAINNAME, а от колоните USER_DOMAINNAME, USER_DOMAINUSER и "
-                          "USER_DOMAINSID в USERS са останали само %1: поправката би се провалила при "
-                          "премахването им")
-        .arg(left.join(QStringLiteral(", ")));
+    return QStringLiteral("колоните %1 са премахнати от USERS").arg(namesListed(columns));
+}
+inline QString columnsPartlyLeft(const QString &marker, const QStringList &columns, const QStringList &left)
+{
+    return QStringLiteral("в SELFUPDATES няма %1, а от колоните %2 в USERS са останали само %3: поправката би се "
+                          "провалила при премахването им")
+        .arg(marker, namesListed(columns), left.join(QStringLiteral(", ")));
 }
 
 inline QString elapsed(qint64 ms)

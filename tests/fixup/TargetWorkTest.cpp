@@ -44,7 +44,7 @@ QStringList script(bool withDrop)
     // The server receives a parameter as "?".
     all.last().replace(QLatin1Char(':') + QString::fromUtf16(s::MarkerParam), QStringLiteral("?"));
     if (withDrop)
-        all << QString::fromUtf16(s::DropDomainColumns);
+        all << QStringLiteral("ALTER TABLE USERS DROP USER_DOMAINNAME, DROP USER_DOMAINUSER, DROP USER_DOMAINSID");
     return all;
 }
 
