@@ -1,7 +1,7 @@
 #include "fixup/SysdbaAttach.h"
 
 #include <ibclient/Database.h>
-#include <ibclient/Exception.h>
+#include <ibclient/DatabaseError.h>
 
 #include <optional>
 
@@ -11,6 +11,7 @@ namespace {
 
 struct Failure {
     QString reason;
+    bool passwordRejected = false;
 };
 
 // One attempt: the parameters rebuilt from nothing, then the attachment. Only the attachment's
@@ -28,6 +29,8 @@ std::optional<Failure> attempt(ibclient::Database &database, const QString &conn
     Failure failure;
     try {
         database.setConnected(true);
+    } catch (const ibclient::DatabaseError &error) {
+        failure = {error.message(), error.errorCode() == isc_login};
     } catch (const ibclient::Exception &error) {
         failure.reason = error.message();
     } catch (...) {
@@ -49,7 +52,7 @@ bool attachAsSysdba(ibclient::Database &database, const QString &connectionStrin
     if (!fallback)
         return true;
     if (reason)
-        *reason = fallback->reason;
+        *reason = fallback->passwordRejected && !first->passwordRejected ? first->reason : fallback->reason;
     return false;
 }
 

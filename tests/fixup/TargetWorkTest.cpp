@@ -168,3 +168,39 @@ TEST(TargetWork, NoAttachmentGivesTheRunsMessageWithTheReasonAfterBothPasswords)
         expectNothingLeft(recorder);
     }
 }
+
+// A rejected password is to be expected of one of the two attempts, so whatever else the other
+// attempt met (an unreachable server, a missing file) is the reason named, whichever came last.
+TEST(TargetWork, NoAttachmentNamesTheReasonThatTellsMost)
+{
+    const QString right = FirebirdServer::instance().sysdbaPassword();
+    const QString wrong = QStringLiteral("not-it!");
+    const QString injected = ClientCallRecorder::injectedMessage(QStringLiteral("isc_attach_database"));
+    const QString rejected = QStringLiteral("Your user name and password are not defined");
+    struct Row {
+        const char *name;
+        int failedAttach; // which attempt meets the injected error; 0 none
+        fixup::Passwords passwords;
+        QString named, notNamed;
+    };
+    const Row rows[] = {
+        {"the first fails otherwise, the fallback is rejected", 1, {right, wrong}, injected, rejected},
+        {"the first is rejected, the fallback fails otherwise", 2, {wrong, right}, injected, rejected},
+        {"both rejected", 0, {wrong, wrong + QLatin1Char('2')}, rejected, injected},
+    };
+    TestDatabase database;
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        ClientCallRecorder recorder;
+        if (r.failedAttach)
+            recorder.failCall(QStringLiteral("isc_attach_database"), r.failedAttach);
+        const fixup::TargetResult result = fixup::checkDatabase(database.connectionString(), r.passwords);
+        EXPECT_EQ(result.verdict, Verdict::Error);
+        EXPECT_TRUE(result.message.startsWith(fixup::texts::connectionFailed() + QStringLiteral(" Причина: ")))
+            << result.message.toStdString();
+        EXPECT_TRUE(result.message.contains(r.named)) << result.message.toStdString();
+        EXPECT_FALSE(result.message.contains(r.notNamed)) << result.message.toStdString();
+        EXPECT_EQ(recorder.count(QStringLiteral("isc_attach_database")), 2);
+        expectNothingLeft(recorder);
+    }
+}
