@@ -37,7 +37,9 @@ void ListStore::assign(const ListBatchData &batch)
     m_garbage = 0;
     m_current = -1;
     m_rankCount = batch.rankCount;
-    m_ranked = true;
+    // Ranks are kept only while sorted: an unsorted list adds items without ranking them, so
+    // the batch's ranks would be stale by the time the list is made Sorted.
+    m_ranked = m_sorted;
     if (!m_sorted) {
         std::sort(m_shown.begin(), m_shown.end(),
                   [](const ListItem &a, const ListItem &b) { return a.object < b.object; });

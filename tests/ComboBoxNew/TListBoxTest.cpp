@@ -73,6 +73,19 @@ TEST_P(SortedList, PlacesItemsInTheLocalesCaseInsensitiveOrder)
         later.Items().AddObject(c.added[i], static_cast<ItemObject>(i));
     later.setSorted(true);
     EXPECT_EQ(texts(later), c.expected);
+
+    // So does an unsorted list refilled from a batch of the first texts, given the rest one by
+    // one and then made sorted, wherever the batch ends (empty included).
+    for (qsizetype split = 0; split <= c.added.size(); ++split) {
+        SCOPED_TRACE(testing::Message() << "batch of " << split);
+        TListBox refilled;
+        Checked t(refilled);
+        refilled.Refill(TListBatch(c.added.first(split)));
+        for (qsizetype i = split; i < c.added.size(); ++i)
+            refilled.Items().AddObject(c.added[i], static_cast<ItemObject>(i));
+        refilled.setSorted(true);
+        EXPECT_EQ(texts(refilled), c.expected);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -85,7 +98,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Equal keys stay in the order they were added: each goes behind its equals.
         SortCase{"EqualKeys", {"abc", "ABC", "b", "Abc", "a"}, {"a", "abc", "ABC", "Abc", "b"}},
         SortCase{"Latin", {"Zeta", "alpha", "Beta", "beta"}, {"alpha", "Beta", "beta", "Zeta"}},
-        SortCase{"Empty", {"b", "", "a", ""}, {"", "", "a", "b"}}),
+        SortCase{"Empty", {"b", "", "a", ""}, {"", "", "a", "b"}},
+        SortCase{"LastFirst", {"b", "c", "a"}, {"a", "b", "c"}},
+        SortCase{"Falling", {"z", "y"}, {"y", "z"}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(ListBox, OneModelResetPerOutermostBracket)
