@@ -69,6 +69,13 @@ void UniformListView::doItemsLayout()
     setState(old);
 }
 
+// QListView lays out a change still pending before it says where a row is, so that the answer
+// and the scroll range are already those of the new rows; every such question here does too.
+void UniformListView::layOutPending() const
+{
+    const_cast<UniformListView *>(this)->executeDelayedItemsLayout();
+}
+
 QRect UniformListView::rowRect(int row) const
 {
     const int width = std::max(rowSize().width(), viewport()->width());
@@ -92,11 +99,13 @@ QRect UniformListView::visualRect(const QModelIndex &index) const
     if (!index.isValid() || index.model() != model() || index.parent() != rootIndex()
         || index.column() != modelColumn() || index.row() >= rowCount())
         return {};
+    layOutPending();
     return rowRect(index.row());
 }
 
 QModelIndex UniformListView::indexAt(const QPoint &point) const
 {
+    layOutPending();
     const auto [first, last] = rowsIn(point.y(), point.y());
     if (first != last)
         return {};
@@ -157,8 +166,7 @@ void UniformListView::scrollContentsBy(int dx, int dy)
 
 void UniformListView::scrollTo(const QModelIndex &index, ScrollHint hint)
 {
-    // The scroll range must know the rows of a reset whose layout is still to come.
-    updateGeometries();
+    layOutPending();
     const QRect rect = visualRect(index);
     if (!rect.isValid())
         return;
@@ -197,6 +205,7 @@ QModelIndex UniformListView::moveCursor(CursorAction cursorAction, Qt::KeyboardM
     const QModelIndex current = currentIndex();
     if (!current.isValid())
         return model()->index(0, modelColumn(), rootIndex());
+    layOutPending();
     const int row = current.row();
     // A page is the rows the viewport shows whole, the current one among them.
     const int page = viewport()->height() / rowHeight();
@@ -237,6 +246,7 @@ void UniformListView::setSelection(const QRect &rect, QItemSelectionModel::Selec
 {
     if (!selectionModel())
         return;
+    layOutPending();
     const QRect band = rect.normalized();
     auto [first, last] = rowsIn(band.top(), band.bottom());
     // A press selects the one row under it, if any.
@@ -252,6 +262,7 @@ void UniformListView::setSelection(const QRect &rect, QItemSelectionModel::Selec
 
 QRegion UniformListView::visualRegionForSelection(const QItemSelection &selection) const
 {
+    layOutPending();
     QRegion region;
     for (const QItemSelectionRange &range : selection) {
         if (range.parent() != rootIndex() || range.left() > modelColumn()

@@ -37,6 +37,7 @@ protected:
 
 private:
     int rowCount() const;
+    void layOutPending() const;
     QSize rowSize() const;
     // Whole rows the viewport shows, at least one.
     int rowsPerPage() const;

@@ -13,7 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using ComboBoxNew::UniformListView;
@@ -34,6 +37,8 @@ struct Opened : View
                 View::MoveNext, View::MovePrevious};
     }
     QModelIndex move(int action) { return View::moveCursor(typename View::CursorAction(action), {}); }
+    static constexpr int kPageDown = View::MovePageDown;
+    static constexpr int kEnd = View::MoveEnd;
 };
 
 struct GeometryCase
@@ -182,6 +187,94 @@ TEST_P(SameAsQListView, ScrollsToARowOfAResetNotYetLaidOut)
         theirs.scrollTo(row(target), QAbstractItemView::PositionAtCenter);
         EXPECT_EQ(ours.verticalScrollBar()->value(), theirs.verticalScrollBar()->value())
             << "to row " << target;
+    }
+}
+
+// The questions a caller may ask of where the rows are, each with its answer and the scroll
+// ranges it leaves behind.
+enum class Question { VisualRect, IndexAt, ScrollTo, MoveCursor, SetSelection, SelectionRegion };
+constexpr Question kQuestions[] = {Question::VisualRect, Question::IndexAt,      Question::ScrollTo,
+                                   Question::MoveCursor, Question::SetSelection, Question::SelectionRegion};
+const char *nameOf(Question q)
+{
+    constexpr const char *names[] = {"visualRect",   "indexAt",      "scrollTo",
+                                     "moveCursor",   "setSelection", "visualRegionForSelection"};
+    return names[int(q)];
+}
+
+template <class View>
+std::vector<int> ask(Question question, Opened<View> &view)
+{
+    const auto rectOf = [](const QRect &r) { return std::vector<int>{r.x(), r.y(), r.width(), r.height()}; };
+    const QAbstractItemModel &model = *view.model();
+    const int last = std::max(0, model.rowCount() - 1);
+    std::vector<int> answer;
+    switch (question) {
+    case Question::VisualRect:
+        answer = rectOf(view.visualRect(model.index(20, 0)));
+        break;
+    case Question::IndexAt:
+        answer = {view.indexAt(QPoint(5, 40)).row(), view.indexAt(QPoint(5, 2)).row()};
+        break;
+    case Question::ScrollTo:
+        view.scrollTo(model.index(last, 0), QAbstractItemView::PositionAtBottom);
+        answer = {view.verticalScrollBar()->value()};
+        break;
+    case Question::MoveCursor:
+        answer = {view.move(Opened<View>::kPageDown).row(), view.move(Opened<View>::kEnd).row()};
+        break;
+    case Question::SetSelection:
+        view.setSelection(QRect(5, 40, 1, 1), QItemSelectionModel::ClearAndSelect);
+        for (const QModelIndex &index : view.selectionModel()->selectedIndexes())
+            answer.push_back(index.row());
+        break;
+    case Question::SelectionRegion:
+        answer = rectOf(view.visualRegionForSelection(QItemSelection(model.index(0, 0), model.index(last, 0)))
+                            .boundingRect());
+        break;
+    }
+    answer.push_back(view.verticalScrollBar()->maximum());
+    answer.push_back(view.horizontalScrollBar()->maximum());
+    return answer;
+}
+
+// Each question asked first thing after the rows change, before the event loop has run the layout
+// the change asks for: QListView lays a pending change out before it answers, so the answer and
+// the scroll range it leaves behind are already those of the new rows.
+TEST_P(SameAsQListView, AnswersStraightAfterAChange)
+{
+    const QStringList before = model.stringList();
+    QStringList thirty;
+    for (int i = 0; i < 30; ++i)
+        thirty << QStringLiteral("Добавен %1").arg(i);
+    const std::vector<std::pair<const char *, std::function<void()>>> changes = {
+        {"thirty appended", [&] {
+             const int at = model.rowCount();
+             model.insertRows(at, 30);
+             for (int i = 0; i < 30; ++i)
+                 model.setData(model.index(at + i, 0), thirty[i]);
+         }},
+        {"thirty put first", [&] {
+             model.insertRows(0, 30);
+             for (int i = 0; i < 30; ++i)
+                 model.setData(model.index(i, 0), thirty[i]);
+         }},
+        {"reset to thirty", [&] { model.setStringList(thirty); }},
+        {"all but two removed", [&] { model.removeRows(0, std::max(0, model.rowCount() - 2)); }},
+    };
+    for (const auto &[change, makeChange] : changes) {
+        for (const Question question : kQuestions) {
+            model.setStringList(before);
+            for (QListView *view : {static_cast<QListView *>(&ours), static_cast<QListView *>(&theirs)}) {
+                view->doItemsLayout();
+                view->verticalScrollBar()->setValue(0);
+                view->setCurrentIndex(row(std::min(1, model.rowCount() - 1)));
+            }
+            makeChange();
+            const std::vector<int> ourAnswer = ask(question, ours);
+            EXPECT_EQ(ourAnswer, ask(question, theirs))
+                << nameOf(question) << " after " << change << " (the last two: the scroll ranges)";
+        }
     }
 }
 
