@@ -24,6 +24,8 @@
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <utility>
+#include <vector>
 
 namespace ComboBoxNewTest {
 namespace {
@@ -206,6 +208,37 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      kLabel, "Orange", false, true}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// A selection reads by its two ends, however it was made: forwards or backwards, by the reader
+// or in the edit.
+TEST_F(ComboAccessibleTest, TheTextsSelectionReadsByItsStartAndEnd)
+{
+    combo->setText(QStringLiteral("Banana"));
+    QAccessibleTextInterface *text = comboInterface()->textInterface();
+    ASSERT_NE(text, nullptr);
+    const std::vector<std::pair<const char *, std::function<void()>>> selections = {
+        {"the reader sets it", [&] { text->setSelection(0, 2, 5); }},
+        {"the reader adds it", [&] { text->addSelection(2, 5); }},
+        {"the edit selects forwards", [&] { combo->setSelection(2, 3); }},
+        {"the edit selects backwards", [&] { combo->setSelection(5, -3); }},
+    };
+    for (const auto &[how, select] : selections) {
+        SCOPED_TRACE(how);
+        combo->deselect();
+        select();
+        ASSERT_EQ(text->selectionCount(), 1);
+        int start = -1;
+        int end = -1;
+        text->selection(0, &start, &end);
+        EXPECT_EQ(start, 2);
+        EXPECT_EQ(end, 5);
+        EXPECT_EQ(text->text(start, end), QStringLiteral("nan"));
+        text->removeSelection(0);
+        EXPECT_EQ(text->selectionCount(), 0);
+        text->selection(0, &start, &end);
+        EXPECT_EQ(end - start, 0) << "no selection is empty";
+    }
+}
 
 TEST_F(ComboAccessibleTest, PressAndShowMenuDropTheListDownAndCloseIt)
 {
