@@ -1,6 +1,7 @@
-// A multiple-choice combo dropped down on the shared check list, driven by the input: the
+// Two multiple-choice combos dropped down on the shared check list, driven by the input: the
 // driver the property test runs, with its choices drawn from the input. After every step the
-// list, Hidden, the marks and the combo's value must match the item-by-item reference.
+// list, Hidden, the marks, the typed text and the combos' values must match the item-by-item
+// reference.
 
 #include "DropDownDriver.h"
 
@@ -21,6 +22,14 @@ struct InputChoices
     FuzzedDataProvider &input;
     int below(int n) { return input.ConsumeIntegralInRange(0, n - 1); }
 };
+
+// FIXUP_FUZZ_TRACE=1 writes the operations out, to turn a failing input into a test case.
+const bool tracing = qEnvironmentVariableIsSet("FIXUP_FUZZ_TRACE");
+
+void trace(const QString &operation)
+{
+    std::fprintf(stderr, "  %s\n", qPrintable(operation));
+}
 
 void check(const std::string &mismatch)
 {
@@ -58,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FuzzedDataProvider input(data, size);
     InputChoices choices{input};
     CheckClicked = false;
-    DropDownDriver driver(choices);
+    DropDownDriver driver(choices, tracing ? trace : std::function<void(const QString &)>());
     check(driver.mismatch());
     for (int step = 0; step < 200 && input.remaining_bytes() > 0; ++step) {
         driver.step();

@@ -1,14 +1,40 @@
 #pragma once
 
-// Random operation sequences on a multiple-choice combo dropped down on the shared check list:
-// filters, the five popup commands, the user's marks, selections, CloseUp with and without
-// accept (also on a closed combo, and called again from its own OnCloseUp handler, which must
-// change nothing), dropping down again, and new items dropped down before the event loop had
-// long to sort them. Each is done to the combo and to the item-by-item reference alike. The
-// property test draws its choices from a seeded generator, the fuzz target from its input; both
-// run this one driver. The unit must be started.
+// Random operation sequences on two multiple-choice combos that drop down on the shared check
+// list, each done to the combos and to the item-by-item reference alike. The property test draws
+// its choices from a seeded generator, the fuzz target from its input; both run this one driver.
+// The unit must be started.
 //
 // Choices gives below(n), a number in [0, n) for n > 0.
+//
+// The public members driven, with their weight in the 18 of a step; "the combo" is the one that
+// dropped down last, ActiveCombo:
+//   TComboBoxNew   DropDown 1 (also while down, which does nothing), new Items and the event
+//                  loop run, then DropDown 1; Items changed while the list is down 1; the other
+//                  combo's DropDown while this one is down (closing it by the rule) 1;
+//                  CloseUp(true) 1, CloseUp(false) 1, CloseUp(true) on a closed combo 1, and from
+//                  its own OnCloseUp (turned away); SelectIndex and SetItemChecked 1 (item
+//                  numbers past the items too); ShowOnlyChecked and ShowOnlyUnchecked through the
+//                  popup; setFreeText, setFilterMode (Prefix or None), setMultiChoice, CheckedItems
+//                  and Items written at the start; DroppedDown, ItemIndex, CheckedItems and text
+//                  read by the checks
+//   keys           a character typed 2, Backspace 1, Escape 1, Enter 1 (to the combo: while down
+//                  they reach the list's typed text, filter and type-ahead)
+//   CheckListPopup the five commands (MarkAll, UnmarkAll, InvertMarks, ShowOnlyMarked,
+//                  ShowOnlyUnmarked) 1
+//   DropCheckListBox  ApplyFilter 1, setChecked 1, setItemIndex 1; TypedText, Hidden and the
+//                  marks read by the checks
+//   TListBoxFilterEngine  FilterContains 1 (its emptied signal closes a free-text combo);
+//                  the list driver draws the rest
+// Left out:
+//   FilterMode Contains: its pause runs on a real timer that any run of the event loop may fire
+//     (the list driver draws the countdown through TimerTick).
+//   F4, Alt+Down, the drop button and a click elsewhere: other ways to DropDown and to close by
+//     the rule, which the second combo's drop-down draws.
+//   ReadOnly, DropDownCount, sizeHint, DropForm, DropList, setDroppedDown, InCloseUp, OnSelect,
+//     IsItemChecked, the wheel and the hint window: no effect on the items, the marks or the
+//     value (the combo's own tests cover them).
+//   THintListBox (the single-choice list): the same hint members on the list driver's list box.
 
 #include "DropDownFixture.h"
 #include "ReferenceCombo.h"
@@ -16,11 +42,14 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMenu>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 
 namespace ComboBoxNewTest {
 
@@ -28,115 +57,198 @@ template <class Choices>
 class DropDownDriver
 {
 public:
-    explicit DropDownDriver(Choices &choices) : m_choices(choices)
+    // trace, when given, hears every operation as code, to turn a failing run into a test.
+    explicit DropDownDriver(Choices &choices, std::function<void(const QString &)> trace = {})
+        : m_choices(choices), m_trace(std::move(trace))
     {
-        combo.setMultiChoice(true);
-        refCombo.freeText = m_choices.below(2) == 1;
-        combo.setFreeText(refCombo.freeText);
-        newItems();
-        for (int n = 0; n < combo.Items().size(); ++n)
-            if (m_choices.below(3) == 0)
-                combo.CheckedItems().append(ItemObject(n));
-        refCombo.checked = combo.CheckedItems();
-        dropDown();
-        // A handler that closes again from inside CloseUp: turned away, it must leave no trace.
+        for (int c = 0; c < 2; ++c) {
+            TComboBoxNew &combo = combos[c];
+            ReferenceCombo &r = refs[c];
+            combo.setMultiChoice(true);
+            r.freeText = m_choices.below(2) == 1;
+            combo.setFreeText(r.freeText);
+            r.prefixFilter = m_choices.below(4) != 0;
+            combo.setFilterMode(r.prefixFilter ? TFilterMode::Prefix : TFilterMode::None);
+            newItems(c);
+            for (int n = 0; n < combo.Items().size(); ++n)
+                if (m_choices.below(3) == 0)
+                    combo.CheckedItems().append(ItemObject(n));
+            r.checked = combo.CheckedItems();
+            say(QStringLiteral("combo%1: FreeText %2, FilterMode %3, CheckedItems %4")
+                    .arg(c)
+                    .arg(r.freeText)
+                    .arg(r.prefixFilter ? QStringLiteral("Prefix") : QStringLiteral("None"),
+                         QString::fromStdString(::testing::PrintToString(r.checked))));
+            r.droppedDown = false;
+            // A handler that closes again from inside CloseUp: turned away, it must leave no
+            // trace.
+            combo.OnCloseUp = [this, &combo](QObject *) {
+                if (m_reenter)
+                    combo.CloseUp(true);
+            };
+        }
+        dropDown(0);
         m_reenter = m_choices.below(2) == 1;
-        combo.OnCloseUp = [this](QObject *) {
-            if (m_reenter)
-                combo.CloseUp(true);
-        };
     }
     ~DropDownDriver() { ActiveCombo = nullptr; }
 
 private:
-    bool m_reenter = false;  // outlives the combo, whose destruction may still close it up
+    bool m_reenter = false;  // outlives the combos, whose destruction may still close them up
 
 public:
-    ReferenceCombo refCombo;
-    ReferenceList ref{true};
-    TComboBoxNew combo;
+    ReferenceCombo refs[2];
+    ReferenceList ref{true};  // the shared check list
+    TComboBoxNew combos[2];
 
     TListBoxFilterEngine &engine() const { return *DropCheckListBox->FilterEngine(); }
 
     // One operation, chosen.
     void step()
     {
-        switch (m_choices.below(10)) {
+        TComboBoxNew &combo = combos[m_cur];
+        ReferenceCombo &r = refs[m_cur];
+        switch (m_choices.below(18)) {
         case 0: {
             const QString t = text(2);
+            say(QStringLiteral("Mode = 1; ApplyFilter(\"%1\")").arg(t));
             engine().Mode = 1;
+            m_mode = 1;
             DropCheckListBox->ApplyFilter(t);
             ref.filterPrefix(t);
             break;
         }
         case 1: {
             const QString t = text(2);
+            say(QStringLiteral("FilterContains(\"%1\")").arg(t));
             engine().FilterContains(t);
             ref.filterContains(t);
             // An emptied list of a free-text combo accepts, also after a cancel: CloseUp does
             // not look at DroppedDown.
-            if (refCombo.freeText && !t.isEmpty() && ref.count() == 0)
-                refCombo.accept(ref);
+            if (r.freeText && !t.isEmpty() && ref.count() == 0)
+                closeUp(true);
             break;
         }
         case 2: {
             const int c = 1 + m_choices.below(5);
+            say(QStringLiteral("popup command %1").arg(c));
             CheckListPopup->actions().at(c - 1)->trigger();
-            refCombo.command(c, ref);
+            r.command(c, ref);
             break;
         }
         case 3:
             if (ref.count() > 0) {
                 const int i = m_choices.below(ref.count());
+                say(QStringLiteral("setChecked(%1, %2)").arg(i).arg(!DropCheckListBox->Checked(i)));
                 DropCheckListBox->setChecked(i, !DropCheckListBox->Checked(i));
                 ref.items[size_t(i)].checked = !ref.items[size_t(i)].checked;
             }
             break;
         case 4: {
             const int i = m_choices.below(ref.count() + 2) - 1;
+            say(QStringLiteral("setItemIndex(%1)").arg(i));
             DropCheckListBox->setItemIndex(i);
             ref.setItemIndex(i);
             break;
         }
         case 5:
             m_reenter = m_choices.below(2) == 1;
-            if (refCombo.droppedDown) {
+            if (r.droppedDown) {
+                say(QStringLiteral("combo%1.CloseUp(true)%2").arg(m_cur).arg(m_reenter ? QStringLiteral(" again inside") : QString()));
                 combo.CloseUp(true);
-                refCombo.accept(ref);
+                closeUp(true);
             }
             break;
         case 6:
-            if (refCombo.droppedDown) {
+            if (r.droppedDown) {
+                say(QStringLiteral("combo%1.CloseUp(false)").arg(m_cur));
                 combo.CloseUp(false);
-                refCombo.droppedDown = false;
+                closeUp(false);
             }
             break;
         case 7:
-            if (!refCombo.droppedDown)
-                dropDown();
+            if (r.droppedDown) {
+                say(QStringLiteral("combo%1.DropDown() while down").arg(m_cur));
+                combo.DropDown();  // nothing changes
+            } else {
+                dropDown(m_cur);
+            }
             break;
         case 8:
             // New items, the event loop run (it hands their sort to a worker) and a drop-down at
             // once, before the worker is likely done.
-            if (!refCombo.droppedDown) {
-                newItems();
+            if (!r.droppedDown) {
+                newItems(m_cur);
+                say(QStringLiteral("processEvents"));
                 QCoreApplication::processEvents();
-                dropDown();
+                dropDown(m_cur);
             }
             break;
-        default:
+        case 9:
             // CloseUp does not look at DroppedDown: an accept on a closed combo accepts again.
+            say(QStringLiteral("combo%1.CloseUp(true)").arg(m_cur));
             combo.CloseUp(true);
-            refCombo.accept(ref);
+            closeUp(true);
             break;
+        case 10:
+            // The list keeps the items it was filled with; an accept then reads item numbers
+            // of the old items.
+            newItems(m_cur);
+            if (m_choices.below(2) == 0) {
+                // The combo's hand-off of the new items to a worker, and nothing else: a run of
+                // the whole event loop would let the test platform activate the hidden form.
+                say(QStringLiteral("sendPostedEvents(combo%1, MetaCall)").arg(m_cur));
+                QCoreApplication::sendPostedEvents(&combo, QEvent::MetaCall);
+            }
+            break;
+        case 11: {
+            // The other combo drops down on the same list; this one, when down, closes first by
+            // the rule for multiple choice: it accepts.
+            const int other = 1 - m_cur;
+            if (r.droppedDown)
+                closeUp(true);
+            dropDown(other);
+            break;
+        }
+        case 12:
+            key(Qt::Key_Escape);
+            break;
+        case 13:
+        case 14:
+            key(Qt::Key_A, text(1, false));
+            break;
+        case 15:
+            key(Qt::Key_Backspace);
+            break;
+        case 16:
+            key(Qt::Key_Return);
+            break;
+        default: {
+            const int n = m_choices.below(int(r.items.size()) + 2) - 1;
+            if (m_choices.below(2) == 0) {
+                say(QStringLiteral("combo%1.SelectIndex(%2)").arg(m_cur).arg(n));
+                combo.SelectIndex(n);
+                r.selectIndex(n);
+                // The edit shows the item chosen; no item empties it unless free text is allowed.
+                if (r.itemIndex >= 0)
+                    m_edit = r.items[r.itemIndex];
+                else if (!r.freeText)
+                    m_edit.clear();
+            } else {
+                const bool on = m_choices.below(2) == 1;
+                say(QStringLiteral("combo%1.SetItemChecked(%2, %3)").arg(m_cur).arg(n).arg(on));
+                combo.SetItemChecked(n, on);
+                r.setItemChecked(n, on);
+            }
+            break;
+        }
         }
     }
 
-    // Empty when the combo and its list match the reference; else what differs.
+    // Empty when the combos and the shared list match the reference; else what differs.
     std::string mismatch() const
     {
-        const auto differs = [](const char *what, const auto &actual, const auto &expected) {
-            return std::string(what) + " is " + ::testing::PrintToString(actual) + ", expected "
+        const auto differs = [](const std::string &what, const auto &actual, const auto &expected) {
+            return what + " is " + ::testing::PrintToString(actual) + ", expected "
                    + ::testing::PrintToString(expected);
         };
         if (const auto shown = shownItems(*DropCheckListBox); shown != ref.items)
@@ -145,55 +257,145 @@ public:
             return differs("Hidden", hidden, ref.hidden);
         if (DropCheckListBox->ItemIndex() != ref.itemIndex)
             return differs("the list's ItemIndex", DropCheckListBox->ItemIndex(), ref.itemIndex);
-        if (combo.CheckedItems() != refCombo.checked)
-            return differs("CheckedItems", combo.CheckedItems(), refCombo.checked);
-        if (combo.DroppedDown() != refCombo.droppedDown)
-            return differs("DroppedDown", combo.DroppedDown(), refCombo.droppedDown);
-        if (combo.ItemIndex() != refCombo.itemIndex)
-            return differs("the combo's ItemIndex", combo.ItemIndex(), refCombo.itemIndex);
-        if (ref.items.size() + ref.hidden.size() != size_t(refCombo.items.size()))
-            return differs("the item count", ref.items.size() + ref.hidden.size(),
-                           size_t(refCombo.items.size()));
+        if (DropCheckListBox->TypedText() != m_typed)
+            return differs("the typed text", DropCheckListBox->TypedText().toStdString(),
+                           m_typed.toStdString());
+        if (ref.items.size() + ref.hidden.size() != size_t(m_listed))
+            return differs("the item count", ref.items.size() + ref.hidden.size(), size_t(m_listed));
+        for (int c = 0; c < 2; ++c) {
+            const std::string which = c == 0 ? "the first combo's " : "the second combo's ";
+            const TComboBoxNew &combo = combos[c];
+            const ReferenceCombo &r = refs[c];
+            if (combo.CheckedItems() != r.checked)
+                return differs(which + "CheckedItems", combo.CheckedItems(), r.checked);
+            if (combo.DroppedDown() != r.droppedDown)
+                return differs(which + "DroppedDown", combo.DroppedDown(), r.droppedDown);
+            if (combo.ItemIndex() != r.itemIndex)
+                return differs(which + "ItemIndex", combo.ItemIndex(), r.itemIndex);
+            // While down the edit shows the typed text, or what SelectIndex wrote since.
+            if (r.droppedDown && combo.text() != m_edit)
+                return differs(which + "text", combo.text().toStdString(), m_edit.toStdString());
+        }
         return {};
     }
 
 private:
-    QString text(int maxLength)
+    QString text(int maxLength, bool space = true)
     {
+        // A space typed into the check list would also toggle the current mark.
         static const QString alphabet = QStringLiteral("aAbBаАбБ ");
+        const int letters = int(alphabet.size()) - (space ? 0 : 1);
         QString s;
-        for (int n = m_choices.below(maxLength + 1); n > 0; --n)
-            s += alphabet.at(m_choices.below(int(alphabet.size())));
+        for (int n = space ? m_choices.below(maxLength + 1) : maxLength; n > 0; --n)
+            s += alphabet.at(m_choices.below(letters));
         return s;
     }
 
-    void newItems()
+    void newItems(int c)
     {
         QStringList items;
         for (int n = m_choices.below(26); n > 0; --n)
             items.append(text(4));
-        combo.Items() = items;
-        refCombo.items = items;
+        say(QStringLiteral("combo%1.Items() = {\"%2\"}").arg(c).arg(items.join(QStringLiteral("\", \""))));
+        combos[c].Items() = items;
+        refs[c].items = items;
     }
 
-    // The combo's own drop-down; the reference refills its list item by item, marks it from the
-    // checked items and selects the first item of the combo's choice.
-    void dropDown()
+    // The combo that dropped down last closes, in the reference: a drop-down under way leaves
+    // its typed text with the combo.
+    void closeUp(bool accept)
     {
-        combo.DropDown();
+        ReferenceCombo &r = refs[m_cur];
+        if (r.droppedDown)
+            r.typedText = m_typed;
+        if (accept)
+            r.accept(ref);
+        else
+            r.droppedDown = false;
+    }
+
+    // A combo's own drop-down; the reference refills the shared list, marks it from the checked
+    // items, filters it by the combo's typed text and selects the first item of its choice.
+    void dropDown(int c)
+    {
+        say(QStringLiteral("combo%1.DropDown()").arg(c));
+        combos[c].DropDown();
+        m_cur = c;
+        ReferenceCombo &r = refs[c];
         ref = ReferenceList(true);
-        for (int n = 0; n < refCombo.items.size(); ++n)
-            ref.addObject({refCombo.items[n], ItemObject(n), refCombo.checked.contains(ItemObject(n))});
-        for (int row = 0; refCombo.itemIndex >= 0 && row < ref.count(); ++row) {
-            if (ref.items[size_t(row)].object == ItemObject(refCombo.itemIndex)) {
+        ref.refill(r.items);
+        ref.setCheckedObjects(r.checked);
+        m_listed = int(r.items.size());
+        m_mode = r.prefixFilter ? 1 : 0;
+        m_typed = r.typedText;
+        m_edit = m_typed;
+        if (!m_typed.isEmpty() && r.prefixFilter)
+            ref.filterPrefix(m_typed);
+        for (int row = 0; r.itemIndex >= 0 && row < ref.count(); ++row) {
+            if (ref.items[size_t(row)].object == ItemObject(r.itemIndex)) {
                 ref.setItemIndex(row);
                 break;
             }
         }
-        refCombo.droppedDown = true;
+        r.droppedDown = true;
+    }
+
+    // A key pressed in the combo. While its list is down a key with text goes to the list: the
+    // typed text grows or shrinks and filters, Escape cancels, Enter accepts, and a character
+    // then searches the list from the top. A closed combo's edit takes the key for itself.
+    void key(Qt::Key code, const QString &typed = {})
+    {
+        const bool down = refs[m_cur].droppedDown;
+        QString keyText = typed;
+        if (code == Qt::Key_Escape)
+            keyText = QStringLiteral("\x1b");
+        else if (code == Qt::Key_Backspace)
+            keyText = QStringLiteral("\b");
+        else if (code == Qt::Key_Return)
+            keyText = QStringLiteral("\r");
+        // A fresh type-ahead, so that it hears this key alone however long the run took.
+        DropCheckListBox->keyboardSearch(QString());
+        say(QStringLiteral("combo%1: key %2 \"%3\"").arg(m_cur).arg(int(code), 0, 16).arg(typed));
+        QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, keyText);
+        QCoreApplication::sendEvent(&combos[m_cur], &press);
+        if (!down)
+            return;
+        switch (code) {
+        case Qt::Key_Escape:
+            m_typed.clear();
+            closeUp(false);
+            return;
+        case Qt::Key_Return:
+            closeUp(true);
+            return;
+        case Qt::Key_Backspace:
+            m_typed.chop(1);
+            break;
+        default:
+            m_typed += typed;
+            break;
+        }
+        m_edit = m_typed;
+        if (m_mode == 1)
+            ref.filterPrefix(m_typed);
+        else
+            ref.seekFirstLetter();
+        ref.keyboardSearch(keyText);
+    }
+
+    void say(const QString &operation)
+    {
+        if (m_trace)
+            m_trace(operation);
     }
 
     Choices &m_choices;
+    std::function<void(const QString &)> m_trace;
+    int m_cur = 0;       // the combo that dropped down last
+    int m_listed = 0;    // the items the shared list was filled with
+    int m_mode = 1;      // the engine's Mode
+    QString m_typed;     // the shared list's typed text
+    QString m_edit;      // what the edit of the combo that is down shows
 };
 
 } // namespace ComboBoxNewTest

@@ -2,7 +2,8 @@
 
 // The multiple-choice combo's part of the item-by-item reference: the popup commands and the
 // accept written out (SetItemChecked per item number; accepting keeps the marks of hidden items),
-// over the reference list of its shared check list.
+// over the reference list of its shared check list. The list may hold the items of an earlier
+// drop-down: an item number past the items selects nothing.
 
 #include "ReferenceList.h"
 
@@ -17,10 +18,17 @@ struct ReferenceCombo {
     QList<ItemObject> checked;
     bool droppedDown = true;
     bool freeText = false;
+    bool prefixFilter = true;  // else typing only seeks
     int itemIndex = -1;
+    QString typedText;  // kept from one drop-down to the next
+
+    // SelectIndex: an item number past the items selects nothing.
+    void selectIndex(int n) { itemIndex = n >= 0 && n < items.size() ? n : -1; }
 
     void setItemChecked(int n, bool on)
     {
+        if (n < 0)
+            return;
         const qsizetype at = checked.indexOf(ItemObject(n));
         if (on && at == -1)
             checked.append(ItemObject(n));
@@ -67,7 +75,7 @@ struct ReferenceCombo {
     {
         droppedDown = false;
         const int current = list.itemIndex;
-        itemIndex = current == -1 ? -1 : int(list.items[size_t(current)].object);
+        selectIndex(current == -1 ? -1 : int(list.items[size_t(current)].object));
         if (current != -1)
             list.items[size_t(current)].checked = true;
         checked.clear();
