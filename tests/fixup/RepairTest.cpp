@@ -188,6 +188,45 @@ TEST_F(RepairRun, TriesTheFallbackPasswordAndNamesNoReason)
     }
 }
 
+// The fallback password is read from the settings only once the first has failed: a file
+// without it does for a first password that works.
+TEST_F(RepairRun, ReadsTheFallbackPasswordOnlyWhenTheFirstFails)
+{
+    const QString right = FirebirdServer::instance().sysdbaPassword();
+    struct Row {
+        const char *name;
+        QString first;
+        bool repaired;
+    };
+    const Row rows[] = {
+        {"first right", right, true},
+        {"first wrong", wrongPassword, false},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        QFile file(settingsFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(
+            QStringLiteral("[Connection]\nFirstPassword=%1\n").arg(fixup::settingsValueText(r.first)).toUtf8());
+        file.close();
+        TestDatabaseOptions options;
+        options.extraSql = oddGrants;
+        TestDatabase db(options);
+        ClientCallRecorder calls;
+        Outcome out;
+        run(out, db.path());
+
+        EXPECT_EQ(out.exitCode, 0);
+        EXPECT_EQ(calls.count(QStringLiteral("isc_attach_database")), 1);
+        EXPECT_EQ(out.ui.messages,
+                  r.repaired ? QStringList{}
+                             : QStringList{fixup::texts::settingsKeyMissing(settingsFile(),
+                                                                            QStringLiteral("FallbackPassword"))});
+        EXPECT_EQ(db.selfUpdatesGrants(), r.repaired ? repairedGrants() : initialGrants());
+        EXPECT_EQ(calls.liveAttachments(), 0);
+    }
+}
+
 TEST_F(RepairRun, AConnectionThatCannotBeMadeShowsOneMessage)
 {
     struct Row {
