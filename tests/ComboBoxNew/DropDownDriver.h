@@ -10,7 +10,7 @@
 // The public members driven, with their weight in the 18 of a step; "the combo" is the one that
 // dropped down last, ActiveCombo:
 //   TComboBoxNew   DropDown 1 (also while down, which does nothing), new Items and the event
-//                  loop run, then DropDown 1; Items changed while the list is down 1; the other
+//                  loop run, then DropDown 1; Items changed, also while the list is down, 1; the other
 //                  combo's DropDown while this one is down (closing it by the rule) 1;
 //                  CloseUp(true) 1, CloseUp(false) 1, CloseUp(true) on a closed combo 1, and from
 //                  its own OnCloseUp (turned away); SelectIndex and SetItemChecked 1 (item
@@ -20,10 +20,11 @@
 //                  read by the checks
 //   keys           a character typed 2, Backspace 1, Escape 1, Enter 1 (to the combo: while down
 //                  they reach the list's typed text, filter and type-ahead)
-//   CheckListPopup the five commands (MarkAll, UnmarkAll, InvertMarks, ShowOnlyMarked,
-//                  ShowOnlyUnmarked) 1
-//   DropCheckListBox  ApplyFilter 1, setChecked 1, setItemIndex 1; TypedText, Hidden and the
-//                  marks read by the checks
+//   CheckListPopup the five commands (markAll, unmarkAll, invertMarks, showOnlyMarked,
+//                  showOnlyUnmarked of CheckListCommands, through the menu's actions) 1
+//   DropCheckListBox  ApplyFilter 1, setChecked 1, setItemIndex 1; SetCheckedObjects and
+//                  setTypedText through DropDown and the popup; TypedText, GetCheckedObjects,
+//                  Hidden and the marks read by the checks
 //   TListBoxFilterEngine  FilterContains 1 (its emptied signal closes a free-text combo);
 //                  the list driver draws the rest
 // Left out:
@@ -34,7 +35,12 @@
 //   ReadOnly, DropDownCount, sizeHint, DropForm, DropList, setDroppedDown, InCloseUp, OnSelect,
 //     IsItemChecked, the wheel and the hint window: no effect on the items, the marks or the
 //     value (the combo's own tests cover them).
-//   THintListBox (the single-choice list): the same hint members on the list driver's list box.
+//   THintListBox and the single-choice combo: this driver's combos choose several items; the
+//     single-choice combo's own tests cover them.
+//   LastHintIndex, HintWindow, the mouse, CheckClicked: the pointer's part, no effect on the
+//     items (the hint list's tests cover it).
+//   initializeUnit, finalizeUnit, CreateDropDownForms, FreeDropDownForms: run once around the
+//     driver. dropDownGeometry: a pure function with its own table of cases.
 
 #include "DropDownFixture.h"
 #include "ReferenceCombo.h"
@@ -257,6 +263,10 @@ public:
             return differs("Hidden", hidden, ref.hidden);
         if (DropCheckListBox->ItemIndex() != ref.itemIndex)
             return differs("the list's ItemIndex", DropCheckListBox->ItemIndex(), ref.itemIndex);
+        QList<ItemObject> checkedShown;
+        DropCheckListBox->GetCheckedObjects(checkedShown);
+        if (checkedShown != ref.checkedObjects(false))
+            return differs("GetCheckedObjects", checkedShown, ref.checkedObjects(false));
         if (DropCheckListBox->TypedText() != m_typed)
             return differs("the typed text", DropCheckListBox->TypedText().toStdString(),
                            m_typed.toStdString());

@@ -12,7 +12,7 @@
 //                      BeginUpdate/EndUpdate 1 (nested one or two deep, around up to five steps
 //                      of any kind but the type-ahead), Count/Strings/Objects read by the checks
 //   TListBox           Refill 1 (a batch of up to 30 texts, an empty one in four, prepared here
-//                      or in the background), setSorted 1 (on or off, at any point),
+//                      or in the background, or the default batch), setSorted 1 (on or off, at any point),
 //                      setItemIndex 1 (and in brackets), keyboardSearch 1, Sorted and ItemIndex
 //                      read by the checks
 //   TCheckListBox      setChecked 1, setCheckedObjects 1 (either Scope), Checked and
@@ -24,6 +24,7 @@
 //                      LastSeekMatched, PendingText, timerActive and Hidden* by the checks;
 //                      emptied and filtered counted by the checks
 // Left out:
+//   TListBatch's size, isReady and data: what Refill reads of the batch it is given.
 //   ItemAtPos, ItemRect, ItemHeight, scrolling: the view's geometry, no effect on the items
 //     (the list view's own tests cover it).
 //   OnKeyPress, OnMouseUp, clickCheck, key and mouse events: the user's input, driven through
@@ -382,14 +383,18 @@ private:
             for (int n = m_choices.below(30); n >= 0; --n)
                 texts << text(4);
         }
-        const bool inBackground = m_choices.below(2) == 1;
+        const int how = m_choices.below(texts.isEmpty() ? 3 : 2);
         QStringList quoted;
         for (const QString &t : std::as_const(texts))
             quoted << QLatin1Char('"') + t + QLatin1Char('"');
-        say(QStringLiteral("Refill(TListBatch%1({%2}))")
-                .arg(inBackground ? QStringLiteral("::inBackground") : QString(), quoted.join(QStringLiteral(", "))));
-        list.Refill(inBackground ? ComboBoxNew::TListBatch::inBackground(texts)
-                                 : ComboBoxNew::TListBatch(texts));
+        const QString source = how == 2 ? QStringLiteral("TListBatch()")
+                               : QStringLiteral("TListBatch%1({%2})")
+                                     .arg(how == 1 ? QStringLiteral("::inBackground") : QString(),
+                                          quoted.join(QStringLiteral(", ")));
+        say(QStringLiteral("Refill(%1)").arg(source));
+        list.Refill(how == 2   ? ComboBoxNew::TListBatch()
+                    : how == 1 ? ComboBoxNew::TListBatch::inBackground(texts)
+                               : ComboBoxNew::TListBatch(texts));
         ref.refill(texts);
         added.clear();
         for (int n = 0; n < texts.size(); ++n)
