@@ -1,3 +1,6 @@
+// Names: the members isc_* and fb_interpret are the client library's entry points under their
+// C names; the rest are this layer's own, in Qt's style: a noun reads (library, current), setX
+// sets, isX asks (isLoaded), a verb acts (installOverride); macros are in capitals (IBCLIENT_*).
 #pragma once
 
 #include <ibase.h>

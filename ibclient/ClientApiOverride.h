@@ -1,3 +1,4 @@
+// Names: every name here is this layer's own, in Qt's style.
 #pragma once
 
 #include "ClientApi.h"

@@ -1,3 +1,5 @@
+// Names: every name here is this layer's own, in Qt's style (the handle types are the client
+// library's, from ibase.h).
 #pragma once
 
 #include <ibase.h>

@@ -1,3 +1,4 @@
+// Names: this layer's own, in Qt's style.
 #pragma once
 
 #include "Exception.h"

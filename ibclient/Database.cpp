@@ -2,6 +2,7 @@
 
 #include "ClientApi.h"
 #include "DatabaseError.h"
+#include "ReleaseOrder_p.h"
 #include "Win1251.h"
 
 namespace ibclient {
@@ -26,7 +27,11 @@ Database::Database()
     ClientApi::library();
 }
 
-Database::~Database() = default;
+Database::~Database()
+{
+    // A transaction left would roll back and its queries free statements on an ended attachment.
+    requireNoneLeft(m_liveTransactions, "Database", "transaction", "transactions");
+}
 
 void Database::setDatabaseName(const QString &name)
 {

@@ -1,3 +1,9 @@
+// One attachment to a database, the first of the layer's three components (Database,
+// Transaction, Query).
+//
+// Names: capitalised members keep the names the repair's statements were written against
+// (Params, LoginPrompt, DatabaseName, Connected); the rest are this layer's own, in Qt's style:
+// setX sets what X() reads (setConnected sets Connected), a noun reads, a verb acts (drop).
 #pragma once
 
 #include "ClientHandle.h"
@@ -16,7 +22,9 @@ class LayerKey;
 // reads them in, and must also be text WIN1251 can carry; lc_ctype goes as it is. Any other line
 // is an error at attachment.
 //
-// Transactions are made on a database (Transaction(Database &)) and must be released before it.
+// Transactions are made on a database (Transaction(Database &)) and must be released before it:
+// in a build with assertions on (no NDEBUG) the database counts them and its destructor stops
+// the program, naming what was left, when any is alive; with NDEBUG nothing is counted.
 //
 // Threads: a database with the transactions and queries made on it is used by one thread at a
 // time; other databases may be used on other threads meanwhile. The layer shares nothing
@@ -26,7 +34,8 @@ public:
     // Loads the client library the first time (once per process); throws ClientLibraryError
     // when it cannot be loaded.
     Database();
-    // Detaches, ignoring errors. Never throws.
+    // Detaches, ignoring errors. Never throws. With assertions on, aborts when a transaction
+    // made on it is still alive.
     ~Database();
 
     Database(const Database &) = delete;
@@ -64,6 +73,9 @@ public:
     // Changes whenever an attachment begins or ends, so that a statement can tell it outlived
     // its own.
     quint64 attachmentNumber(const LayerKey &) const { return m_attachments; }
+    // A transaction counts itself in while it lives (with assertions on; see ReleaseOrder_p.h).
+    void addTransaction(const LayerKey &) { ++m_liveTransactions; }
+    void removeTransaction(const LayerKey &) { --m_liveTransactions; }
 
 private:
     void attach();
@@ -73,6 +85,7 @@ private:
     bool m_loginPrompt = true;
     QString m_name;
     quint64 m_attachments = 0;
+    int m_liveTransactions = 0; // counted only with assertions on
     AttachmentHandle m_handle;
 };
 

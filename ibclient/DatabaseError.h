@@ -1,3 +1,5 @@
+// Names: every name here is this layer's own, in Qt's style (the ISC_STATUS codes are the
+// client library's).
 #pragma once
 
 #include "Exception.h"

@@ -1,3 +1,4 @@
+// Names: this layer's own, in Qt's style (message()).
 #pragma once
 
 #include <QString>

@@ -1,3 +1,5 @@
+// Names: capitalised members keep the names the repair's statements were written against
+// (AsInteger, AsString); the rest are this layer's own, in Qt's style (isNull, name).
 #pragma once
 
 #include <ibase.h>

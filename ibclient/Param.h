@@ -1,3 +1,6 @@
+// Names: capitalised members keep the names the repair's statements were written against
+// (AsString); the rest are this layer's own, in Qt's style: setX sets what X() reads
+// (setAsString sets AsString), isX asks (isNull), a verb acts (clear).
 #pragma once
 
 #include <QString>

@@ -5,6 +5,7 @@
 #include "DatabaseError.h"
 #include "LayerKey_p.h"
 #include "ParsedSql.h"
+#include "ReleaseOrder_p.h"
 #include "SqlDa_p.h"
 #include "Transaction.h"
 #include "Win1251.h"
@@ -21,6 +22,8 @@ constexpr ISC_STATUS endOfCursor = 100;
 Query::Query(Transaction &transaction)
     : m_transaction(transaction), m_in(std::make_unique<SqlDa>()), m_out(std::make_unique<SqlDa>())
 {
+    if (checksReleaseOrder)
+        m_transaction.addQuery(LayerKey());
 }
 
 Query::~Query()
@@ -28,6 +31,8 @@ Query::~Query()
     // The statement handle, dropped after this, closes an open cursor with it.
     m_transaction.forgetResult(LayerKey(), m_statement.get());
     forgetStatementOfAnEndedAttachment();
+    if (checksReleaseOrder)
+        m_transaction.removeQuery(LayerKey());
 }
 
 Database &Query::database() const

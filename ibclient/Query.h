@@ -1,3 +1,10 @@
+// One statement at a time in a transaction, the last of the layer's three components
+// (Database, Transaction, Query).
+//
+// Names: capitalised members keep the names the repair's statements were written against (SQL,
+// ParamByName, ExecSQL, Open, Next, Eof, FieldCount, Fields, Close); the rest are this layer's
+// own, in Qt's style: setX sets what X() reads (setSQL sets SQL), isX asks (isOpen, isPrepared),
+// a noun reads (transaction, database, paramNames).
 #pragma once
 
 #include "ClientHandle.h"
@@ -18,7 +25,9 @@ class Transaction;
 
 // One statement at a time, run in the transaction the query was made on, on that
 // transaction's database. The statement is prepared on first use and kept until the SQL text
-// changes, its attachment ends or the query is released. Threads: see Database.
+// changes, its attachment ends or the query is released. A query must be released before its
+// transaction, checked as Database says. Not copied nor moved: its transaction's count refers to
+// this one object. Threads: see Database.
 class Query {
 public:
     explicit Query(Transaction &transaction);

@@ -4,6 +4,7 @@
 #include "Database.h"
 #include "DatabaseError.h"
 #include "LayerKey_p.h"
+#include "ReleaseOrder_p.h"
 
 #include <algorithm>
 
@@ -19,6 +20,20 @@ struct TransactionElement {
 };
 
 } // namespace
+
+Transaction::Transaction(Database &database) : m_database(database)
+{
+    if (checksReleaseOrder)
+        m_database.addTransaction(LayerKey());
+}
+
+Transaction::~Transaction()
+{
+    requireNoneLeft(m_liveQueries, "Transaction", "query", "queries");
+    if (checksReleaseOrder)
+        m_database.removeTransaction(LayerKey());
+    // The handle, ended after this, rolls back.
+}
 
 void Transaction::StartTransaction()
 {

@@ -1,3 +1,11 @@
+// A transaction on one database, the second of the layer's three components (Database,
+// Transaction, Query).
+//
+// Names: capitalised members keep the names the repair's statements were written against
+// (DefaultDatabase, StartTransaction, CommitRetaining, Commit, Rollback, Active), and
+// StartReadOnly, this layer's read-only form of StartTransaction, is spelled like it; the rest
+// are this layer's own, in Qt's style: a noun reads (readOnlyParameterBlock, handle), a verb
+// acts (addOpenResult, closeResult).
 #pragma once
 
 #include "ClientHandle.h"
@@ -13,13 +21,15 @@ class LayerKey;
 
 // A transaction on the database it was made on. Queries are made on a transaction
 // (Query(Transaction &)) and must be released before it; it must be released before its database.
-// Threads: see Database.
+// Both orders are checked as Database says. Not copied nor moved: its queries and its database's
+// count refer to this one object. Threads: see Database.
 class Transaction {
 public:
-    explicit Transaction(Database &database) : m_database(database) {}
+    explicit Transaction(Database &database);
     // Rolls back when still active (errors ignored): an unfinished unit of work is never
-    // committed behind the caller's back. Never throws.
-    ~Transaction() = default;
+    // committed behind the caller's back. Never throws. With assertions on, aborts when a query
+    // made on it is still alive.
+    ~Transaction();
 
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;
@@ -56,6 +66,9 @@ public:
     void closeResult(const LayerKey &, isc_stmt_handle *statement);
     // No longer counted as open, without a call: dropping the statement closes it.
     void forgetResult(const LayerKey &, const isc_stmt_handle *statement);
+    // A query counts itself in while it lives (with assertions on; see ReleaseOrder_p.h).
+    void addQuery(const LayerKey &) { ++m_liveQueries; }
+    void removeQuery(const LayerKey &) { --m_liveQueries; }
 
 private:
     void start(const QByteArray &parameters);
@@ -65,6 +78,7 @@ private:
 
     Database &m_database;
     std::vector<isc_stmt_handle *> m_openResults;
+    int m_liveQueries = 0; // counted only with assertions on
     TransactionHandle m_handle;
 };
 

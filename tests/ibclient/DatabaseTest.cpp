@@ -4,6 +4,8 @@
 
 #include <ibclient/Database.h>
 #include <ibclient/DatabaseError.h>
+#include <ibclient/LayerKey_p.h>
+#include <ibclient/Query.h>
 #include <ibclient/Transaction.h>
 
 #include <QCoreApplication>
@@ -13,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <type_traits>
 
 using testsupport::ClientCallRecorder;
 using testsupport::FirebirdServer;
@@ -264,11 +267,34 @@ namespace {
 template <class T>
 concept HandsOutItsHandle = requires(T &component) { component.handle(); };
 
-// Only the layer detaches, drops, commits or frees what its components own.
+template <class T>
+concept HandsOutItsHandleForAKeyMadeHere = requires(T &component) { component.handle({}); };
+
+// Only the layer detaches, drops, commits or frees what its components own: its key cannot be
+// made here, though this file includes its header (the ibclient_layer_key_* tests show the
+// compiler refusing it).
 TEST(Layer, KeepsTheClientHandlesToItself)
 {
     EXPECT_FALSE(HandsOutItsHandle<ibclient::Database>);
     EXPECT_FALSE(HandsOutItsHandle<ibclient::Transaction>);
+    EXPECT_FALSE(std::is_default_constructible_v<ibclient::LayerKey>);
+    EXPECT_FALSE(HandsOutItsHandleForAKeyMadeHere<ibclient::Database>);
+    EXPECT_FALSE(HandsOutItsHandleForAKeyMadeHere<ibclient::Transaction>);
+}
+
+// Each component is counted by what it was made on (see ReleaseOrderTest.cpp): a copy or a move
+// would leave the count wrong.
+TEST(Layer, ComponentsAreNeitherCopiedNorMoved)
+{
+    EXPECT_FALSE(std::is_copy_constructible_v<ibclient::Database>);
+    EXPECT_FALSE(std::is_move_constructible_v<ibclient::Database>);
+    EXPECT_FALSE(std::is_move_assignable_v<ibclient::Database>);
+    EXPECT_FALSE(std::is_copy_constructible_v<ibclient::Transaction>);
+    EXPECT_FALSE(std::is_move_constructible_v<ibclient::Transaction>);
+    EXPECT_FALSE(std::is_move_assignable_v<ibclient::Transaction>);
+    EXPECT_FALSE(std::is_copy_constructible_v<ibclient::Query>);
+    EXPECT_FALSE(std::is_move_constructible_v<ibclient::Query>);
+    EXPECT_FALSE(std::is_move_assignable_v<ibclient::Query>);
 }
 
 } // namespace
