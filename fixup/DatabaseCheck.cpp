@@ -83,7 +83,7 @@ std::optional<TargetResult> attach(ibclient::Database &database, const QString &
 Findings look(ibclient::Database &database)
 {
     ibclient::Transaction transaction(database);
-    transaction.StartReadOnly();
+    transaction.startReadOnly();
     Findings findings;
     {
         ibclient::Query query(transaction);

@@ -40,7 +40,7 @@ void Transaction::StartTransaction()
     start(QByteArray());
 }
 
-void Transaction::StartReadOnly()
+void Transaction::startReadOnly()
 {
     start(readOnlyParameterBlock());
 }

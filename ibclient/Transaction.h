@@ -2,10 +2,9 @@
 // Transaction, Query).
 //
 // Names: capitalised members keep the names the repair's statements were written against
-// (DefaultDatabase, StartTransaction, CommitRetaining, Commit, Rollback, Active), and
-// StartReadOnly, this layer's read-only form of StartTransaction, is spelled like it; the rest
-// are this layer's own, in Qt's style: a noun reads (readOnlyParameterBlock, handle), a verb
-// acts (addOpenResult, closeResult).
+// (DefaultDatabase, StartTransaction, CommitRetaining, Commit, Rollback, Active); the rest are
+// this layer's own, in Qt's style: a noun reads (readOnlyParameterBlock, handle), a verb acts
+// (startReadOnly, addOpenResult, closeResult).
 #pragma once
 
 #include "ClientHandle.h"
@@ -41,8 +40,8 @@ public:
     // Starts a read-only snapshot: every statement sees the database as it stood when the
     // transaction started, so several reads agree with each other, and nothing can be written.
     // No wait: a read that meets another transaction's lock fails at once instead of queueing.
-    void StartReadOnly();
-    // The parameter block StartReadOnly sends.
+    void startReadOnly();
+    // The parameter block startReadOnly sends.
     static QByteArray readOnlyParameterBlock();
 
     // Makes the work so far permanent and keeps the same transaction (and handle) running;

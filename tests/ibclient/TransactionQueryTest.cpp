@@ -218,7 +218,7 @@ TEST(Transactions, AReadOnlyTransactionKeepsOneSnapshotAndWritesNothing)
         ibclient::Transaction transaction(database);
         ibclient::Query query(transaction);
         if (r.readOnly)
-            transaction.StartReadOnly();
+            transaction.startReadOnly();
         else
             transaction.StartTransaction();
         EXPECT_EQ(recorder.lastTransactionBlock().toHex(' ').toStdString(), r.block.toHex(' ').toStdString());
