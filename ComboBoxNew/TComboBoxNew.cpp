@@ -252,6 +252,10 @@ void TComboBoxNew::CloseUp(bool Accept)
 {
     if (m_inCloseUp || isReadOnly())
         return;
+    // The lists and forms are shared: while another combo is down they are that combo's, and
+    // closing them from here would leave it down without its list and take its choice as ours.
+    if (TComboBoxNew *active = ActiveCombo; active && active != this && active->DroppedDown())
+        return;
     m_inCloseUp = true;
     // Hiding the form or a handler may call back in here; the flag turns those calls away and
     // is cleared also when a handler throws.

@@ -351,6 +351,40 @@ TEST_F(ComboControlTest, AClickOnAnItemAcceptsIt)
     EXPECT_EQ(combo->ItemIndex(), 3);
 }
 
+// The shared list belongs to the combo that is down: a CloseUp called on another one, by code,
+// neither closes it nor takes its choice.
+TEST_F(ComboControlTest, CloseUpOfAnotherComboLeavesTheOneDownAlone)
+{
+    for (const bool multiChoice : {false, true}) {
+        for (const bool accept : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (multiChoice ? "multiple" : "single")
+                                            << (accept ? ", accept" : ", cancel"));
+            for (TComboBoxNew *c : {static_cast<TComboBoxNew *>(combo), static_cast<TComboBoxNew *>(other)}) {
+                c->setMultiChoice(multiChoice);
+                c->Items() = kFruit;
+                c->CheckedItems().clear();
+            }
+            combo->SelectIndex(3);
+            int closeUps = 0;
+            combo->OnCloseUp = [&](QObject *) { ++closeUps; };
+            dropDown(*other);
+            listOf(*other)->setItemIndex(0);
+
+            combo->CloseUp(accept);
+
+            expectDown(*other, true);
+            EXPECT_EQ(listOf(*other)->ItemIndex(), 0);
+            EXPECT_EQ(combo->ItemIndex(), 3);
+            EXPECT_EQ(combo->text(), "Banana");
+            EXPECT_TRUE(combo->CheckedItems().isEmpty());
+            EXPECT_EQ(closeUps, 0);
+
+            other->CloseUp(false);
+            combo->OnCloseUp = nullptr;
+        }
+    }
+}
+
 TEST_F(ComboControlTest, TheWheelScrollsTheList)
 {
     QStringList many;
