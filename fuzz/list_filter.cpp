@@ -7,6 +7,7 @@
 #include "ListDriver.h"
 
 #include <QApplication>
+#include <QThreadPool>
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -60,5 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         driver.step();
         check(driver.mismatch());
     }
+    // A batch prepared in the background frees its task on a pool thread after handing over the
+    // result: let that end with this input, so that the leak check counts only this input's own.
+    QThreadPool::globalInstance()->waitForDone();
     return 0;
 }

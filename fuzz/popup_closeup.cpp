@@ -6,6 +6,7 @@
 #include "DropDownDriver.h"
 
 #include <QApplication>
+#include <QThreadPool>
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -73,5 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         driver.step();
         check(driver.mismatch());
     }
+    // The combo prepares its items in the background, and a task may outlive the steps that
+    // started it: let it end with this input, so that the leak check counts only this input's own.
+    QThreadPool::globalInstance()->waitForDone();
     return 0;
 }
