@@ -1,9 +1,10 @@
 #include "ComboBoxNew/ComboAccessible.h"
 
+#include "ComboBoxNew/ListAccessible.h"
 #include "ComboBoxNew/THintListBox_p.h"
+#include "ComboBoxNew/TListBox.h"
 #include "ComboBoxNew/TComboBoxNew.h"
 
-#include <QKeySequence>
 #include <QLabel>
 
 namespace ComboBoxNew {
@@ -34,6 +35,9 @@ QAccessible::State ComboAccessible::state() const
     s.hasPopup = true;
     s.readOnly = combo()->isReadOnly();
     s.editable = !s.readOnly;
+    // While the list is down the focus is the list's, as far as a reader is told.
+    if (s.expanded)
+        s.focused = false;
     return s;
 }
 
@@ -67,9 +71,9 @@ void ComboAccessible::doAction(const QString &actionName)
 
 QStringList ComboAccessible::keyBindingsForAction(const QString &actionName) const
 {
+    // None, as a combo box gives: a reader would add them to every announcement of the combo.
     if (actionName == showMenuAction() || actionName == pressAction())
-        return {QKeySequence(Qt::Key_F4).toString(QKeySequence::NativeText),
-                QKeySequence(Qt::AltModifier | Qt::Key_Down).toString(QKeySequence::NativeText)};
+        return {};
     return QAccessibleWidget::keyBindingsForAction(actionName);
 }
 
@@ -184,6 +188,8 @@ QAccessibleInterface *comboAccessibleFactory(const QString &className, QObject *
         return new ComboAccessible(static_cast<TComboBoxNew *>(object));
     if (className == QLatin1String(HintWindow::staticMetaObject.className()))
         return new HintAccessible(static_cast<QLabel *>(object));
+    if (className == QLatin1String(TListBox::staticMetaObject.className()))
+        return new ListAccessible(static_cast<TListBox *>(object));
     return nullptr;
 }
 

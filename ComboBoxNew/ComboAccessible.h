@@ -51,7 +51,7 @@ public:
     QString text(QAccessible::Text t) const override;
 };
 
-// Gives the combos and the hint windows the interfaces above; installed by the unit's start-up.
+// Gives the combos, the list boxes and the hint windows their interfaces; installed by the unit's start-up.
 QAccessibleInterface *comboAccessibleFactory(const QString &className, QObject *object);
 
 } // namespace ComboBoxNew

@@ -56,11 +56,15 @@ DropDownSession::DropDownSession(TComboBoxNew *combo, TListBox *list, QWidget *f
     connect(model, &QAbstractItemModel::dataChanged, this, &DropDownSession::announceChecks);
     if (auto *listModel = qobject_cast<ListModel *>(model))
         connect(listModel, &ListModel::userChecked, this, &DropDownSession::announceTick);
+    // The keys go to the list through the combo: to a reader the list has the focus.
+    list->setFocusOwner(combo);
 }
 
 DropDownSession::~DropDownSession()
 {
     stopWatching();
+    if (m_list)
+        m_list->setFocusOwner(nullptr);
 }
 
 // ---- the combo's edit and what closes the list from outside -------------------------------------
@@ -207,6 +211,8 @@ void DropDownSession::opened()
 
 void DropDownSession::closed(const QString &valueBefore)
 {
+    if (m_list)
+        m_list->setFocusOwner(nullptr);
     if (!QAccessible::isActive() || !m_combo)
         return;
     QAccessibleStateChangeEvent collapsed(m_combo.data(), expandedChange());

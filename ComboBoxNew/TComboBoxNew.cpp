@@ -8,6 +8,8 @@
 #include "ComboBoxNew/TListBoxFilterEngine.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -414,6 +416,20 @@ void TComboBoxNew::keyPressEvent(QKeyEvent *event)
         return;
     }
     TListBox *list = DropList();
+    // Space is typed text in the lists; Ctrl+Space ticks, and the menu key opens the commands.
+    if (auto *checkList = qobject_cast<TCheckListBox *>(list); checkList && m_multiChoice) {
+        const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+        if (key == Qt::Key_Space && mods == Qt::ControlModifier) {
+            checkList->toggleCurrent();
+            event->accept();
+            return;
+        }
+        if (key == Qt::Key_Menu || (key == Qt::Key_F10 && mods == Qt::ShiftModifier)) {
+            openCheckListPopup();
+            event->accept();
+            return;
+        }
+    }
     bool toList = false;
     switch (key) {
     case Qt::Key_Up:
@@ -437,6 +453,48 @@ void TComboBoxNew::keyPressEvent(QKeyEvent *event)
                         event->isAutoRepeat(), ushort(event->count()));
     QCoreApplication::sendEvent(list, &forwarded);
     event->accept();
+}
+
+void TComboBoxNew::openCheckListPopup()
+{
+    TListBox *list = DropList();
+    if (!list || list != static_cast<TListBox *>(DropCheckListBox.data()) || (CheckListPopup && CheckListPopup->isVisible()))
+        return;
+    // The request a right click makes, at the current row or else the list's top left corner.
+    const int row = list->ItemIndex();
+    const QPoint at = row >= 0 ? list->ItemRect(row).center() : QPoint(0, 0);
+    emit list->customContextMenuRequested(at);
+}
+
+void TComboBoxNew::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (!m_droppedDown) {
+        QLineEdit::contextMenuEvent(event);
+        return;
+    }
+    // The menu key may come as a context-menu event as well; the edit's own menu stays shut.
+    if (event->reason() == QContextMenuEvent::Keyboard && m_multiChoice)
+        openCheckListPopup();
+    event->accept();
+}
+
+void TComboBoxNew::focusInEvent(QFocusEvent *event)
+{
+    const Qt::FocusReason reason = event->reason();
+    if (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason
+        && reason != Qt::ShortcutFocusReason) {
+        QLineEdit::focusInEvent(event);
+        return;
+    }
+    // The edit selects all its text on Tab: done at once, a reader would hear the selection and
+    // the caret move before the focus and take them for the focus itself. Selected from the
+    // event loop, after the focus has been told.
+    QFocusEvent plain(QEvent::FocusIn, Qt::OtherFocusReason);
+    QLineEdit::focusInEvent(&plain);
+    QMetaObject::invokeMethod(this, [combo = QPointer<TComboBoxNew>(this)] {
+        if (combo && combo->hasFocus() && !combo->m_droppedDown)
+            combo->selectAll();
+    }, Qt::QueuedConnection);
 }
 
 void TComboBoxNew::mousePressEvent(QMouseEvent *event)

@@ -105,6 +105,8 @@ protected:
 
   bool event(QEvent *event) override;
   void keyPressEvent(QKeyEvent *event) override;
+  void focusInEvent(QFocusEvent *event) override;
+  void contextMenuEvent(QContextMenuEvent *event) override;
   void mousePressEvent(QMouseEvent *event) override;
   void wheelEvent(QWheelEvent *event) override;
   void paintEvent(QPaintEvent *event) override;
@@ -120,6 +122,8 @@ private:
   void toggleDropDown();
   void endDropDown(DropDownSession *session, bool accept);
   void showTypedText();
+  // The check list's popup of marking commands, opened by key at the current row.
+  void openCheckListPopup();
   const TListBatch &batch();
 
   bool m_inCloseUp = false;

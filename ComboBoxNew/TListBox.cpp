@@ -264,6 +264,16 @@ bool TCheckListBox::Checked(int i) const
     return i >= 0 && i < static_cast<int>(s.shown().size()) && s.shown()[i].checked();
 }
 
+bool TCheckListBox::toggleCurrent()
+{
+    const int row = ItemIndex();
+    if (row < 0)
+        return false;
+    // Through the model, as the delegate's click goes: the mark is the user's.
+    return model()->setData(model()->index(row, 0), Checked(row) ? Qt::Unchecked : Qt::Checked,
+                            Qt::CheckStateRole);
+}
+
 void TCheckListBox::setChecked(int i, bool checked)
 {
     listModel()->setChecked(i, checked);

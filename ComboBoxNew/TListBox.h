@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -95,6 +96,15 @@ public:
     // nothing. It reads the stored texts instead of asking the model for each row.
     void keyboardSearch(const QString &search) override;
 
+    // The widget that holds the keyboard focus for this list while it is shown without taking
+    // the focus itself (a drop-down's owner); null when the list has none. A list whose owner
+    // has the focus has it too, as far as assistive technology is told.
+    void setFocusOwner(QWidget *owner) { m_focusOwner = owner; }
+    bool hasFocusThroughOwner() const
+    {
+        return hasFocus() || (m_focusOwner && m_focusOwner->hasFocus() && isVisible());
+    }
+
 protected:
     TListBox(bool checkable, QWidget *parent);
     ListModel *listModel() const { return m_model; }
@@ -114,6 +124,7 @@ private:
     bool m_syncing = false;
     QString m_keyboardInput;
     QElapsedTimer m_keyboardInputTime;
+    QPointer<QWidget> m_focusOwner;
 };
 
 // A list box whose items the user can check.
@@ -138,6 +149,10 @@ public:
     // Appends the objects of the checked items in list order and then, with
     // Scope::ShownAndHidden, those of the checked hidden items in the engine's Hidden order.
     void appendCheckedObjects(QList<ItemObject> &list, Scope scope) const;
+
+    // Ticks or unticks the current item as the user does, reporting clickCheck; false when
+    // there is no current item.
+    bool toggleCurrent();
 
 signals:
     // The user changed a check mark (mouse on the check box, Space); never for setChecked.

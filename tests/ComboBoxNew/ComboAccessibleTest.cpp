@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QStyle>
@@ -288,6 +289,11 @@ void runCommand(int command)
     CheckListPopup->actions().at(command - 1)->trigger();
 }
 
+const Act ctrlSpace = [](TComboBoxNew &c) {
+    QTest::keyClick(&c, Qt::Key_Space, Qt::ControlModifier);
+    sayCurrentRow();
+};
+
 struct HeardRow {
     const char *name;
     friend void PrintTo(const HeardRow &row, std::ostream *os) { *os << row.name; }
@@ -370,6 +376,23 @@ INSTANTIATE_TEST_SUITE_P(
                      QTest::keyClick(&c, Qt::Key_Down);   // Apricot, checked
                  },
                  keys({Qt::Key_Space}), {"check row Apricot (unchecked)"}},
+        HeardRow{"ctrl_space_ticks", kMultiDown, ctrlSpace, {"check row Apple (checked)"}},
+        HeardRow{"ctrl_space_unticks", [](TComboBoxNew &c) {
+                     kMultiDown(c);
+                     QTest::keyClick(&c, Qt::Key_Down);   // Apricot, checked
+                 },
+                 ctrlSpace, {"check row Apricot (unchecked)"}},
+        HeardRow{"ctrl_space_ticks_while_a_prefix_filters", [](TComboBoxNew &c) {
+                     c.setMultiChoice(true);
+                     c.DropDown();
+                     QTest::keyClicks(&c, "or");
+                 },
+                 ctrlSpace, {"check row Orange (checked)"}},
+        HeardRow{"ctrl_space_with_no_current_row_says_nothing", [](TComboBoxNew &c) {
+                     c.setMultiChoice(true);
+                     c.DropDown();
+                 },
+                 ctrlSpace, {}},
         HeardRow{"mouse_ticks_another_row", kMultiDown,
                  [](TComboBoxNew &) { clickCheckBox(*DropCheckListBox, 3); },
                  {"check row Orange (checked)"}},
@@ -386,6 +409,190 @@ INSTANTIATE_TEST_SUITE_P(
         HeardRow{"escape_on_the_check_list", kMultiDown, keys({Qt::Key_Escape}),
                  {"collapsed combo", "focus combo"}}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// Ctrl+Space ticks without typing: the typed text, and so the filter, stay as they were.
+TEST_F(ComboAccessibleTest, CtrlSpaceTicksTheCurrentRowAndTypesNothing)
+{
+    combo->setMultiChoice(true);
+    combo->DropDown();
+    QTest::keyClicks(combo, "ap");
+    const int shown = DropCheckListBox->Items().Count();
+    ASSERT_EQ(DropCheckListBox->ItemIndex(), 0);
+    QTest::keyClick(combo, Qt::Key_Space, Qt::ControlModifier);
+    EXPECT_TRUE(DropCheckListBox->Checked(0));
+    EXPECT_EQ(DropCheckListBox->TypedText(), QStringLiteral("ap"));
+    EXPECT_EQ(DropCheckListBox->Items().Count(), shown);
+    QTest::keyClick(combo, Qt::Key_Space, Qt::ControlModifier);
+    EXPECT_FALSE(DropCheckListBox->Checked(0));
+    QTest::keyClick(combo, Qt::Key_Space, Qt::ControlModifier);
+    QTest::keyClick(combo, Qt::Key_Return);
+    EXPECT_EQ(combo->CheckedItems(), QList<ItemObject>{1});   // Apple, kept on accepting
+}
+
+// ---- the list as a reader finds it --------------------------------------------------------------
+
+struct ListStateRow {
+    const char *name;
+    friend void PrintTo(const ListStateRow &row, std::ostream *os) { *os << row.name; }
+    bool multiChoice;
+    std::function<void(TComboBoxNew &)> act;
+    bool listFocused;
+    int focusedRow;   // -1: none; the list itself is the focus child when it is focused
+};
+
+class ListStateTest : public ComboAccessibleTest, public ::testing::WithParamInterface<ListStateRow> {};
+
+TEST_P(ListStateTest, TheFocusIsWhereTheKeysGo)
+{
+    const ListStateRow &row = GetParam();
+    combo->setMultiChoice(row.multiChoice);
+    combo->setFilterMode(TFilterMode::None);
+    row.act(*combo);
+    QAccessibleInterface *view = QAccessible::queryAccessibleInterface(list());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->role(), QAccessible::List);
+    EXPECT_TRUE(view->state().focusable);
+    EXPECT_EQ(bool(view->state().focused), row.listFocused);
+    // The combo is not focused at the same time as its list.
+    EXPECT_EQ(bool(comboInterface()->state().focused), !row.listFocused);
+    ASSERT_EQ(view->childCount(), int(kFruit.size()));
+    for (int i = 0; i < view->childCount(); ++i) {
+        SCOPED_TRACE(i);
+        QAccessibleInterface *item = view->child(i);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->role(), QAccessible::ListItem);
+        EXPECT_EQ(view->indexOfChild(item), i);
+        EXPECT_EQ(item->text(QAccessible::Name), list()->Items().Strings(i));
+        EXPECT_EQ(bool(item->state().focused), i == row.focusedRow);
+        // Every row of the check list can be checked, marked or not.
+        EXPECT_EQ(bool(item->state().checkable), row.multiChoice);
+    }
+    QAccessibleInterface *focus = view->focusChild();
+    if (!row.listFocused)
+        EXPECT_EQ(focus, nullptr);
+    else if (row.focusedRow < 0)
+        EXPECT_EQ(focus, view);
+    else
+        EXPECT_EQ(focus, view->child(row.focusedRow));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ListStateTest,
+    ::testing::Values(
+        ListStateRow{"down_with_no_current_row", false, kF4, true, -1},
+        ListStateRow{"down_on_a_row", false, keys({Qt::Key_F4, Qt::Key_Down, Qt::Key_Down}), true, 1},
+        ListStateRow{"closed_again", false, keys({Qt::Key_F4, Qt::Key_Down, Qt::Key_Escape}), false, -1},
+        ListStateRow{"check_list_down_on_a_row", true, keys({Qt::Key_F4, Qt::Key_Down}), true, 0},
+        ListStateRow{"check_list_closed", true, keys({Qt::Key_F4, Qt::Key_Escape}), false, -1}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(ComboAccessibleTest, ARowOfTheCheckListTogglesItsMarkAsAnAction)
+{
+    combo->setMultiChoice(true);
+    combo->DropDown();
+    QAccessibleInterface *row = QAccessible::queryAccessibleInterface(list())->child(2);
+    ASSERT_NE(row->actionInterface(), nullptr);
+    ASSERT_EQ(row->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::toggleAction()});
+    g_heard.clear();
+    row->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_TRUE(DropCheckListBox->Checked(2));
+    EXPECT_EQ(g_heard, QStringList{"check row Banana (checked)"});
+}
+
+// ---- the popup by key -----------------------------------------------------------------------------
+
+TEST_F(ComboAccessibleTest, TheMenuKeyAndShiftF10OpenTheCommandsAsAMenu)
+{
+    const std::vector<std::pair<const char *, std::pair<Qt::Key, Qt::KeyboardModifiers>>> ways = {
+        {"menu key", {Qt::Key_Menu, Qt::NoModifier}},
+        {"Shift+F10", {Qt::Key_F10, Qt::ShiftModifier}},
+    };
+    combo->setMultiChoice(true);
+    combo->setFilterMode(TFilterMode::None);
+    for (const auto &[how, press] : ways) {
+        SCOPED_TRACE(how);
+        combo->DropDown();
+        QTest::keyClick(combo, Qt::Key_Down);   // Apple
+        sayCurrentRow();
+        g_heard.clear();
+        QTest::keyClick(combo, press.first, press.second);
+        ASSERT_TRUE(QTest::qWaitFor([] { return CheckListPopup->isVisible(); }, 2000));
+        EXPECT_TRUE(combo->DroppedDown());
+        EXPECT_TRUE(g_heard.contains(QString("event %1 %2 ''").arg(int(QAccessible::PopupMenuStart))
+                                         .arg(int(QAccessible::PopupMenu))))
+            << g_heard.join(" / ").toStdString();
+        // The menu's keys: the first command is heard by its name and runs on Enter.
+        g_heard.clear();
+        QTest::keyClick(CheckListPopup.data(), Qt::Key_Down);
+        EXPECT_TRUE(g_heard.join(" / ").contains(CheckListCaptions[0])) << g_heard.join(" / ").toStdString();
+        QTest::keyClick(CheckListPopup.data(), Qt::Key_Return);
+        EXPECT_FALSE(CheckListPopup->isVisible());
+        EXPECT_TRUE(DropCheckListBox->Checked(4));   // Mark all
+        combo->CloseUp(false);
+        combo->CheckedItems().clear();
+    }
+}
+
+TEST_F(ComboAccessibleTest, TheMenuKeyOnTheSingleListOpensNothing)
+{
+    combo->DropDown();
+    QTest::keyClick(combo, Qt::Key_Menu);
+    QTest::qWait(50);
+    EXPECT_FALSE(CheckListPopup->isVisible());
+    EXPECT_TRUE(combo->DroppedDown());
+}
+
+// ---- focus moving into a combo ---------------------------------------------------------------
+
+std::vector<QAccessible::Event> g_order;
+void recordOrder(QAccessibleEvent *event)
+{
+    if (event->object() && event->object()->inherits("ComboBoxNew::TComboBoxNew"))
+        g_order.push_back(event->type());
+}
+
+struct TabInRow {
+    const char *name;
+    friend void PrintTo(const TabInRow &row, std::ostream *os) { *os << row.name; }
+    std::function<void(TComboBoxNew &)> setup;
+};
+
+class TabInTest : public ComboAccessibleTest, public ::testing::WithParamInterface<TabInRow> {};
+
+// The focus is told first: a selection or caret move before it would be taken for the focus.
+// The text is still all selected afterwards, as an edit's is on Tab.
+TEST_P(TabInTest, TheFocusComesBeforeTheSelection)
+{
+    combo->setText(QStringLiteral("Banana"));
+    GetParam().setup(*combo);
+    auto *before = new QLineEdit;
+    window->layout()->addWidget(before);
+    QWidget::setTabOrder(before, combo);
+    before->setFocus();
+    QAccessible::installUpdateHandler(&recordOrder);
+    g_order.clear();
+    QTest::keyClick(before, Qt::Key_Tab);
+    QTRY_VERIFY(combo->hasSelectedText());
+    QAccessible::installUpdateHandler(&recordEvent);
+    ASSERT_FALSE(g_order.empty());
+    EXPECT_EQ(g_order.front(), QAccessible::Focus);
+    EXPECT_EQ(combo->selectedText(), QStringLiteral("Banana"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, TabInTest,
+    ::testing::Values(TabInRow{"editable", [](TComboBoxNew &) {}},
+                      TabInRow{"read_only", [](TComboBoxNew &c) { c.setReadOnly(true); }},
+                      TabInRow{"check_list", [](TComboBoxNew &c) { c.setMultiChoice(true); }}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// No key is read out with the combo: a combo box names none.
+TEST_F(ComboAccessibleTest, TheComboNamesNoKeyBindings)
+{
+    QAccessibleActionInterface *actions = comboInterface()->actionInterface();
+    for (const QString &action : actions->actionNames())
+        EXPECT_TRUE(actions->keyBindingsForAction(action).isEmpty()) << action.toStdString();
+}
 
 // ---- the hint, the host forms, the popup -----------------------------------------------------------
 
