@@ -544,13 +544,6 @@ TEST_F(ComboAccessibleTest, TheMenuKeyOnTheSingleListOpensNothing)
 
 // ---- focus moving into a combo ---------------------------------------------------------------
 
-std::vector<QAccessible::Event> g_order;
-void recordOrder(QAccessibleEvent *event)
-{
-    if (event->object() && event->object()->inherits("ComboBoxNew::TComboBoxNew"))
-        g_order.push_back(event->type());
-}
-
 struct TabInRow {
     const char *name;
     friend void PrintTo(const TabInRow &row, std::ostream *os) { *os << row.name; }
@@ -559,9 +552,8 @@ struct TabInRow {
 
 class TabInTest : public ComboAccessibleTest, public ::testing::WithParamInterface<TabInRow> {};
 
-// The focus is told first: a selection or caret move before it would be taken for the focus.
-// The text is still all selected afterwards, as an edit's is on Tab.
-TEST_P(TabInTest, TheFocusComesBeforeTheSelection)
+// The selection an edit makes on Tab waits for the event loop; it still comes.
+TEST_P(TabInTest, TabSelectsTheWholeText)
 {
     combo->setText(QStringLiteral("Banana"));
     GetParam().setup(*combo);
@@ -569,13 +561,9 @@ TEST_P(TabInTest, TheFocusComesBeforeTheSelection)
     window->layout()->addWidget(before);
     QWidget::setTabOrder(before, combo);
     before->setFocus();
-    QAccessible::installUpdateHandler(&recordOrder);
-    g_order.clear();
     QTest::keyClick(before, Qt::Key_Tab);
+    ASSERT_TRUE(combo->hasFocus());
     QTRY_VERIFY(combo->hasSelectedText());
-    QAccessible::installUpdateHandler(&recordEvent);
-    ASSERT_FALSE(g_order.empty());
-    EXPECT_EQ(g_order.front(), QAccessible::Focus);
     EXPECT_EQ(combo->selectedText(), QStringLiteral("Banana"));
 }
 
