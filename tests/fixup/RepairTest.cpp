@@ -16,6 +16,7 @@
 #include <QFile>
 
 #include <cstdio>
+#include <optional>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -59,14 +60,16 @@ protected:
         writeSettings(FirebirdServer::instance().sysdbaPassword(), FirebirdServer::instance().sysdbaPassword());
     }
 
-    void writeSettings(const QString &first, const QString &fallback)
+    // Without a fallback, the file has no FallbackPassword line at all.
+    void writeSettings(const QString &first, const std::optional<QString> &fallback)
     {
         QFile file(settingsFile());
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-        file.write(QStringLiteral("[Connection]\nFirstPassword=%1\nFallbackPassword=%2\n")
-                       .arg(fixup::settingsValueText(first), fixup::settingsValueText(fallback))
-                       .toUtf8());
+        QString text = QStringLiteral("[Connection]\nFirstPassword=%1\n").arg(fixup::settingsValueText(first));
+        if (fallback)
+            text += QStringLiteral("FallbackPassword=%1\n").arg(fixup::settingsValueText(*fallback));
+        file.write(text.toUtf8());
     }
 
     QString settingsFile() const { return settingsFolder.filePath(QStringLiteral("fixup.conf")); }
@@ -156,18 +159,26 @@ TEST_F(RepairRun, SendsTheScriptExactlyAsWritten)
     EXPECT_EQ(calls.lastParameterBlock(), expected);
 }
 
-TEST_F(RepairRun, TriesTheFallbackPasswordAndNamesNoReason)
+// The fallback password is tried, and read from the settings, only once the first has failed: a
+// file without it does for a first password that works. A failed attachment names no reason.
+TEST_F(RepairRun, TriesTheFallbackPasswordOnlyWhenTheFirstFails)
 {
     const QString right = FirebirdServer::instance().sysdbaPassword();
+    const QStringList noFallback{
+        fixup::texts::settingsKeyMissing(settingsFile(), QStringLiteral("FallbackPassword"))};
     struct Row {
         const char *name;
-        QString first, fallback;
-        bool repaired;
+        QString first;
+        std::optional<QString> fallback;  // none: the settings file has no fallback
+        int attaches;
+        QStringList messages;
     };
     const Row rows[] = {
-        {"first right", right, wrongPassword, true},
-        {"fallback right", wrongPassword, right, true},
-        {"both wrong", wrongPassword, wrongPassword + QLatin1Char('2'), false},
+        {"first right", right, wrongPassword, 1, {}},
+        {"fallback right", wrongPassword, right, 2, {}},
+        {"both wrong", wrongPassword, wrongPassword + QLatin1Char('2'), 2, {fixup::texts::connectionFailed()}},
+        {"first right, no fallback", right, std::nullopt, 1, {}},
+        {"first wrong, no fallback", wrongPassword, std::nullopt, 1, noFallback},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.name);
@@ -179,50 +190,12 @@ TEST_F(RepairRun, TriesTheFallbackPasswordAndNamesNoReason)
         Outcome out;
         run(out, db.path());
 
+        const bool repaired = r.messages.isEmpty();
         EXPECT_EQ(out.exitCode, 0);
-        EXPECT_EQ(calls.count(QStringLiteral("isc_attach_database")), r.first == right ? 1 : 2);
-        EXPECT_EQ(out.ui.messages, r.repaired ? QStringList{} : QStringList{fixup::texts::connectionFailed()});
-        EXPECT_EQ(db.selfUpdatesGrants(), r.repaired ? repairedGrants() : initialGrants());
-        EXPECT_EQ(calls.count(QStringLiteral("isc_dsql_prepare")), r.repaired ? 6 : 0);
-        EXPECT_EQ(calls.liveAttachments(), 0);
-    }
-}
-
-// The fallback password is read from the settings only once the first has failed: a file
-// without it does for a first password that works.
-TEST_F(RepairRun, ReadsTheFallbackPasswordOnlyWhenTheFirstFails)
-{
-    const QString right = FirebirdServer::instance().sysdbaPassword();
-    struct Row {
-        const char *name;
-        QString first;
-        bool repaired;
-    };
-    const Row rows[] = {
-        {"first right", right, true},
-        {"first wrong", wrongPassword, false},
-    };
-    for (const Row &r : rows) {
-        SCOPED_TRACE(r.name);
-        QFile file(settingsFile());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(
-            QStringLiteral("[Connection]\nFirstPassword=%1\n").arg(fixup::settingsValueText(r.first)).toUtf8());
-        file.close();
-        TestDatabaseOptions options;
-        options.extraSql = oddGrants;
-        TestDatabase db(options);
-        ClientCallRecorder calls;
-        Outcome out;
-        run(out, db.path());
-
-        EXPECT_EQ(out.exitCode, 0);
-        EXPECT_EQ(calls.count(QStringLiteral("isc_attach_database")), 1);
-        EXPECT_EQ(out.ui.messages,
-                  r.repaired ? QStringList{}
-                             : QStringList{fixup::texts::settingsKeyMissing(settingsFile(),
-                                                                            QStringLiteral("FallbackPassword"))});
-        EXPECT_EQ(db.selfUpdatesGrants(), r.repaired ? repairedGrants() : initialGrants());
+        EXPECT_EQ(calls.count(QStringLiteral("isc_attach_database")), r.attaches);
+        EXPECT_EQ(out.ui.messages, r.messages);
+        EXPECT_EQ(db.selfUpdatesGrants(), repaired ? repairedGrants() : initialGrants());
+        EXPECT_EQ(calls.count(QStringLiteral("isc_dsql_prepare")), repaired ? 6 : 0);
         EXPECT_EQ(calls.liveAttachments(), 0);
     }
 }
