@@ -192,13 +192,15 @@ TEST_P(SameAsQListView, ScrollsToARowOfAResetNotYetLaidOut)
 
 // The questions a caller may ask of where the rows are, each with its answer and the scroll
 // ranges it leaves behind.
-enum class Question { VisualRect, IndexAt, ScrollTo, MoveCursor, SetSelection, SelectionRegion };
-constexpr Question kQuestions[] = {Question::VisualRect, Question::IndexAt,      Question::ScrollTo,
-                                   Question::MoveCursor, Question::SetSelection, Question::SelectionRegion};
+enum class Question { VisualRect, IndexAt, ScrollTo, MoveCursor, SetSelection, PressBelow, SelectionRegion };
+constexpr Question kQuestions[] = {Question::VisualRect,   Question::IndexAt,    Question::ScrollTo,
+                                   Question::MoveCursor,   Question::SetSelection, Question::PressBelow,
+                                   Question::SelectionRegion};
 const char *nameOf(Question q)
 {
     constexpr const char *names[] = {"visualRect",   "indexAt",      "scrollTo",
-                                     "moveCursor",   "setSelection", "visualRegionForSelection"};
+                                     "moveCursor",   "setSelection", "setSelection below the rows",
+                                     "visualRegionForSelection"};
     return names[int(q)];
 }
 
@@ -224,7 +226,10 @@ std::vector<int> ask(Question question, Opened<View> &view)
         answer = {view.move(Opened<View>::kPageDown).row(), view.move(Opened<View>::kEnd).row()};
         break;
     case Question::SetSelection:
-        view.setSelection(QRect(5, 40, 1, 1), QItemSelectionModel::ClearAndSelect);
+    case Question::PressBelow:
+        // Below the rows nothing is selected, so no repaint of a selection lays the rows out.
+        view.setSelection(QRect(5, question == Question::PressBelow ? 5000 : 40, 1, 1),
+                          QItemSelectionModel::ClearAndSelect);
         for (const QModelIndex &index : view.selectionModel()->selectedIndexes())
             answer.push_back(index.row());
         break;
