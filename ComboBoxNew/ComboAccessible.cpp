@@ -6,12 +6,96 @@
 #include "ComboBoxNew/TComboBoxNew.h"
 
 #include <QLabel>
+#include <QPointer>
 
 namespace ComboBoxNew {
+
+namespace {
+
+// The edit part of a combo: the combo's own text, editable where typing is possible.
+class ComboEditAccessible : public QAccessibleInterface, public QAccessibleTextInterface {
+public:
+    explicit ComboEditAccessible(TComboBoxNew *combo) : m_combo(combo) {}
+
+    bool isValid() const override { return m_combo; }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override { return m_combo ? m_combo->window()->windowHandle() : nullptr; }
+    QAccessibleInterface *parent() const override
+    {
+        return QAccessible::queryAccessibleInterface(m_combo.data());
+    }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    QAccessible::Role role() const override { return QAccessible::EditableText; }
+    void setText(QAccessible::Text, const QString &) override {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        return isValid() && t == QAccessible::Value ? m_combo->text() : QString();
+    }
+
+    QRect rect() const override
+    {
+        if (!isValid())
+            return {};
+        const QRect local = m_combo->contentsRect().marginsRemoved(m_combo->textMargins());
+        return QRect(m_combo->mapToGlobal(local.topLeft()), local.size());
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        if (!isValid())
+            return s;
+        s.readOnly = m_combo->isReadOnly();
+        s.editable = !s.readOnly;
+        s.invisible = !m_combo->isVisible();
+        s.disabled = !m_combo->isEnabled();
+        return s;
+    }
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::TextInterface ? static_cast<QAccessibleTextInterface *>(this) : nullptr;
+    }
+
+    // The text is the combo's: read through its interface.
+    void selection(int index, int *start, int *end) const override { comboText()->selection(index, start, end); }
+    int selectionCount() const override { return comboText()->selectionCount(); }
+    void addSelection(int start, int end) override { comboText()->addSelection(start, end); }
+    void removeSelection(int index) override { comboText()->removeSelection(index); }
+    void setSelection(int index, int start, int end) override { comboText()->setSelection(index, start, end); }
+    int cursorPosition() const override { return comboText()->cursorPosition(); }
+    void setCursorPosition(int position) override { comboText()->setCursorPosition(position); }
+    QString text(int start, int end) const override { return comboText()->text(start, end); }
+    int characterCount() const override { return comboText()->characterCount(); }
+    QRect characterRect(int offset) const override { return comboText()->characterRect(offset); }
+    int offsetAtPoint(const QPoint &point) const override { return comboText()->offsetAtPoint(point); }
+    void scrollToSubstring(int start, int end) override { comboText()->scrollToSubstring(start, end); }
+    QString attributes(int offset, int *start, int *end) const override
+    {
+        return comboText()->attributes(offset, start, end);
+    }
+
+private:
+    QAccessibleTextInterface *comboText() const { return parent()->textInterface(); }
+
+    QPointer<TComboBoxNew> m_combo;
+};
+
+} // namespace
 
 ComboAccessible::ComboAccessible(TComboBoxNew *combo)
     : QAccessibleWidget(combo, QAccessible::ComboBox)
 {
+}
+
+ComboAccessible::~ComboAccessible()
+{
+    if (m_edit)
+        QAccessible::deleteAccessibleInterface(m_edit);
 }
 
 TComboBoxNew *ComboAccessible::combo() const
@@ -47,6 +131,43 @@ QString ComboAccessible::text(QAccessible::Text t) const
         return combo()->text();
     // The name: accessibleName, else the text of the label whose buddy the combo is.
     return QAccessibleWidget::text(t);
+}
+
+bool ComboAccessible::hasEdit() const
+{
+    return !combo()->isReadOnly();
+}
+
+QAccessibleInterface *ComboAccessible::edit() const
+{
+    if (!m_edit)
+        m_edit = QAccessible::registerAccessibleInterface(new ComboEditAccessible(combo()));
+    return QAccessible::accessibleInterface(m_edit);
+}
+
+int ComboAccessible::childCount() const
+{
+    return QAccessibleWidget::childCount() + (hasEdit() ? 1 : 0);
+}
+
+QAccessibleInterface *ComboAccessible::child(int index) const
+{
+    if (hasEdit()) {
+        if (index == 0)
+            return edit();
+        --index;
+    }
+    return QAccessibleWidget::child(index);
+}
+
+int ComboAccessible::indexOfChild(const QAccessibleInterface *child) const
+{
+    if (!hasEdit())
+        return QAccessibleWidget::indexOfChild(child);
+    if (m_edit && child == QAccessible::accessibleInterface(m_edit))
+        return 0;
+    const int index = QAccessibleWidget::indexOfChild(child);
+    return index < 0 ? index : index + 1;
 }
 
 QStringList ComboAccessible::actionNames() const

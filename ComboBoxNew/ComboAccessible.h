@@ -13,13 +13,19 @@ class TComboBoxNew;
 // its list is down, read-only when the combo is. Pressing it or showing its menu drops the list
 // down, or closes it by the rule for a click elsewhere when it is already down. The text it
 // shows is readable as text, as an edit's is.
+// A combo that takes typed text holds an editable text, as an editable combo box does, so that
+// a reader calls it editable.
 class ComboAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
     explicit ComboAccessible(TComboBoxNew *combo);
+    ~ComboAccessible() override;
 
     void *interface_cast(QAccessible::InterfaceType type) override;
     QAccessible::State state() const override;
     QString text(QAccessible::Text t) const override;
+    int childCount() const override;
+    QAccessibleInterface *child(int index) const override;
+    int indexOfChild(const QAccessibleInterface *child) const override;
 
     QStringList actionNames() const override;
     void doAction(const QString &actionName) override;
@@ -42,6 +48,10 @@ public:
 
 private:
     TComboBoxNew *combo() const;
+    bool hasEdit() const;
+    QAccessibleInterface *edit() const;
+
+    mutable QAccessible::Id m_edit = 0;
 };
 
 // The hint window of a list: a tooltip that reads as the whole text it shows.

@@ -1,12 +1,15 @@
 #include "ComboBoxNew/DropDownSession_p.h"
 
+#include "ComboBoxNew/DropDownForms.h"
 #include "ComboBoxNew/ListModel.h"
+#include "ComboBoxNew/THintListBox.h"
 #include "ComboBoxNew/TComboBoxNew.h"
 #include "ComboBoxNew/TListBox.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QEvent>
+#include <QMenu>
 
 namespace ComboBoxNew {
 
@@ -58,6 +61,10 @@ DropDownSession::DropDownSession(TComboBoxNew *combo, TListBox *list, QWidget *f
         connect(listModel, &ListModel::userChecked, this, &DropDownSession::announceTick);
     // The keys go to the list through the combo: to a reader the list has the focus.
     list->setFocusOwner(combo);
+    // The marking commands' menu gives the focus back to the combo as it closes: a reader would
+    // hear the combo, though the keys still go to the list.
+    if (CheckListPopup && list == static_cast<TListBox *>(DropCheckListBox.data()))
+        connect(CheckListPopup, &QMenu::aboutToHide, this, &DropDownSession::menuClosed, Qt::QueuedConnection);
 }
 
 DropDownSession::~DropDownSession()
@@ -183,12 +190,13 @@ QAccessible::State expandedChange()
     return changed;
 }
 
-// The interface of a row of the list, as Qt's item views give it.
-QAccessibleInterface *rowInterface(TListBox *list, int row)
+// What holds the focus of a row: the row, or the check box of a check-list row.
+QAccessibleInterface *rowFocus(TListBox *list, int row)
 {
     QAccessibleInterface *view = QAccessible::queryAccessibleInterface(list);
     QAccessibleTableInterface *table = view ? view->tableInterface() : nullptr;
-    return table ? table->cellAt(row, 0) : nullptr;
+    QAccessibleInterface *cell = table ? table->cellAt(row, 0) : nullptr;
+    return cell && cell->childCount() == 1 ? cell->child(0) : cell;
 }
 
 } // namespace
@@ -199,14 +207,7 @@ void DropDownSession::opened()
         return;
     QAccessibleStateChangeEvent expanded(m_combo.data(), expandedChange());
     QAccessible::updateAccessibility(&expanded);
-    const int current = m_list->ItemIndex();
-    if (current >= 0) {
-        announceRow(current);
-    } else {
-        // No row to name: the list itself, so the reader hears where the keys now go.
-        QAccessibleEvent focus(m_list.data(), QAccessible::Focus);
-        QAccessible::updateAccessibility(&focus);
-    }
+    announceFocus();
 }
 
 void DropDownSession::closed(const QString &valueBefore)
@@ -223,6 +224,24 @@ void DropDownSession::closed(const QString &valueBefore)
     }
     if (m_combo->hasFocus()) {
         QAccessibleEvent focus(m_combo.data(), QAccessible::Focus);
+        QAccessible::updateAccessibility(&focus);
+    }
+}
+
+void DropDownSession::menuClosed()
+{
+    if (QAccessible::isActive() && m_list && m_combo && m_combo->DroppedDown())
+        announceFocus();
+}
+
+void DropDownSession::announceFocus()
+{
+    const int current = m_list->ItemIndex();
+    if (current >= 0) {
+        announceRow(current);
+    } else {
+        // No row to name: the list itself, so the reader hears where the keys now go.
+        QAccessibleEvent focus(m_list.data(), QAccessible::Focus);
         QAccessible::updateAccessibility(&focus);
     }
 }
@@ -255,25 +274,23 @@ void DropDownSession::announceRow(int row)
     // What a focused item view sends when its current row moves: focus on the row, which names it.
     if (!QAccessible::isActive() || !m_list)
         return;
-    QAccessibleInterface *cell = rowInterface(m_list, row);
-    QAccessibleInterface *view = QAccessible::queryAccessibleInterface(m_list.data());
-    if (!cell || !view)
+    QAccessibleInterface *target = rowFocus(m_list, row);
+    if (!target)
         return;
     noteRow(row);
-    QAccessibleEvent focus(m_list.data(), QAccessible::Focus);
-    focus.setChild(view->indexOfChild(cell));
+    QAccessibleEvent focus(target, QAccessible::Focus);
     QAccessible::updateAccessibility(&focus);
 }
 
 void DropDownSession::announceCheck(int row)
 {
-    QAccessibleInterface *cell = rowInterface(m_list, row);
-    if (!cell)
+    QAccessibleInterface *target = rowFocus(m_list, row);
+    if (!target)
         return;
     noteRow(row);
     QAccessible::State changed;
     changed.checked = true;
-    QAccessibleStateChangeEvent event(cell, changed);
+    QAccessibleStateChangeEvent event(target, changed);
     QAccessible::updateAccessibility(&event);
 }
 

@@ -52,6 +52,8 @@ private:
     void closeByRule();
     void fit();
     void currentMoved();
+    void menuClosed();
+    void announceFocus();
     void announceRow(int row);
     void announceChecks(const QModelIndex &topLeft, const QModelIndex &bottomRight,
                         const QList<int> &roles);

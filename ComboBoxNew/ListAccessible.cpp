@@ -2,31 +2,28 @@
 
 #include "ComboBoxNew/TListBox.h"
 
+#include <QPointer>
+
 namespace ComboBoxNew {
 
 namespace {
 
-// One row of a list box, read from the list each time it is asked: a row number stays valid
-// across sorting and filtering, only its text and mark change, and a reader re-reads those on
-// every event.
-class RowAccessible : public QAccessibleInterface,
-                      public QAccessibleTableCellInterface,
-                      public QAccessibleActionInterface {
+bool isCheckable(const QModelIndex &i)
+{
+    return (i.flags() & Qt::ItemIsUserCheckable) && i.data(Qt::CheckStateRole).isValid();
+}
+
+// What a row and its check box share: the list, the row number, and the row read live from the
+// list each time: a row number stays valid across sorting and filtering, only its text and mark
+// change, and a reader re-reads those on every event.
+class RowPart : public QAccessibleInterface {
 public:
-    RowAccessible(TListBox *list, int row) : m_list(list), m_row(row) {}
+    RowPart(TListBox *list, int row) : m_list(list), m_row(row) {}
 
     bool isValid() const override { return m_list && m_row < m_list->model()->rowCount(); }
     QObject *object() const override { return nullptr; }
     QWindow *window() const override { return m_list ? m_list->window()->windowHandle() : nullptr; }
-    QAccessibleInterface *parent() const override
-    {
-        return QAccessible::queryAccessibleInterface(m_list.data());
-    }
-    QAccessibleInterface *child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
     QAccessibleInterface *childAt(int, int) const override { return nullptr; }
-    QAccessible::Role role() const override { return QAccessible::ListItem; }
     void setText(QAccessible::Text, const QString &) override {}
 
     QString text(QAccessible::Text t) const override
@@ -44,6 +41,94 @@ public:
         return QRect(m_list->viewport()->mapToGlobal(r.topLeft()), r.size());
     }
 
+protected:
+    QModelIndex index() const { return m_list->model()->index(m_row, 0); }
+    bool isCurrent() const { return m_list->currentIndex() == index() && m_list->hasFocusThroughOwner(); }
+    bool isShown() const { return m_list->viewport()->rect().intersects(m_list->visualRect(index())); }
+    bool isChecked() const { return index().data(Qt::CheckStateRole).toInt() == Qt::Checked; }
+    void toggle()
+    {
+        m_list->model()->setData(index(), isChecked() ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+    }
+
+    QPointer<TListBox> m_list;
+    int m_row;
+};
+
+// The check box of a check-list row. It, not the row, takes the focus, so that a reader speaks
+// the mark with the row's text and each change of it; a list item's own mark is spoken only when
+// the platform can say the item is checkable, which Qt's bridge cannot.
+class RowCheckAccessible : public RowPart, public QAccessibleActionInterface {
+public:
+    using RowPart::RowPart;
+
+    QAccessibleInterface *parent() const override
+    {
+        QAccessibleInterface *list = QAccessible::queryAccessibleInterface(m_list.data());
+        return list ? list->child(m_row) : nullptr;
+    }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessible::Role role() const override { return QAccessible::CheckBox; }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        if (!isValid())
+            return s;
+        s.focusable = true;
+        s.focused = isCurrent();
+        s.checkable = true;
+        s.checked = isChecked();
+        s.invisible = !isShown();
+        return s;
+    }
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this) : nullptr;
+    }
+    QStringList actionNames() const override { return {toggleAction()}; }
+    void doAction(const QString &name) override
+    {
+        if (name == toggleAction() && isValid())
+            toggle();
+    }
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+};
+
+// One row of a list box; a row of a check list holds its check box.
+class RowAccessible : public RowPart,
+                      public QAccessibleTableCellInterface,
+                      public QAccessibleActionInterface {
+public:
+    using RowPart::RowPart;
+    ~RowAccessible() override
+    {
+        if (m_check)
+            QAccessible::deleteAccessibleInterface(m_check);
+    }
+
+    QAccessibleInterface *parent() const override
+    {
+        return QAccessible::queryAccessibleInterface(m_list.data());
+    }
+    int childCount() const override { return hasCheck() ? 1 : 0; }
+    QAccessibleInterface *child(int i) const override
+    {
+        if (i != 0 || !hasCheck())
+            return nullptr;
+        if (!m_check)
+            m_check = QAccessible::registerAccessibleInterface(new RowCheckAccessible(m_list, m_row));
+        return QAccessible::accessibleInterface(m_check);
+    }
+    int indexOfChild(const QAccessibleInterface *c) const override
+    {
+        return m_check && c == QAccessible::accessibleInterface(m_check) ? 0 : -1;
+    }
+    QAccessible::Role role() const override { return QAccessible::ListItem; }
+
     QAccessible::State state() const override
     {
         QAccessible::State s;
@@ -53,14 +138,12 @@ public:
         s.focusable = true;
         s.selectable = true;
         s.selected = m_list->selectionModel()->isSelected(i);
-        s.focused = m_list->currentIndex() == i && m_list->hasFocusThroughOwner();
-        if (!m_list->viewport()->rect().intersects(m_list->visualRect(i)))
-            s.invisible = true;
-        const QVariant mark = i.data(Qt::CheckStateRole);
-        // Every row of a check list says it can be checked, so an unmarked row is heard as one.
-        if (mark.isValid() && (i.flags() & Qt::ItemIsUserCheckable)) {
+        // The check box holds the focus of a check-list row.
+        s.focused = isCurrent() && !hasCheck();
+        s.invisible = !isShown();
+        if (hasCheck()) {
             s.checkable = true;
-            s.checked = mark.toInt() == Qt::Checked;
+            s.checked = isChecked();
         }
         return s;
     }
@@ -87,22 +170,19 @@ public:
     // A row of a check list toggles its mark.
     QStringList actionNames() const override
     {
-        return state().checkable ? QStringList{toggleAction()} : QStringList{};
+        return isValid() && hasCheck() ? QStringList{toggleAction()} : QStringList{};
     }
     void doAction(const QString &name) override
     {
-        if (name != toggleAction() || !state().checkable)
-            return;
-        const bool checked = index().data(Qt::CheckStateRole).toInt() == Qt::Checked;
-        m_list->model()->setData(index(), checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+        if (name == toggleAction() && isValid() && hasCheck())
+            toggle();
     }
     QStringList keyBindingsForAction(const QString &) const override { return {}; }
 
 private:
-    QModelIndex index() const { return m_list->model()->index(m_row, 0); }
+    bool hasCheck() const { return isValid() && isCheckable(index()); }
 
-    QPointer<TListBox> m_list;
-    int m_row;
+    mutable QAccessible::Id m_check = 0;
 };
 
 } // namespace
@@ -181,7 +261,11 @@ QAccessibleInterface *ListAccessible::focusChild() const
     if (!list()->hasFocusThroughOwner())
         return nullptr;
     const QModelIndex current = list()->currentIndex();
-    return current.isValid() ? child(current.row()) : const_cast<ListAccessible *>(this);
+    if (!current.isValid())
+        return const_cast<ListAccessible *>(this);
+    // A check-list row's check box holds its focus.
+    QAccessibleInterface *row = child(current.row());
+    return row && row->childCount() == 1 ? row->child(0) : row;
 }
 
 int ListAccessible::selectedCellCount() const

@@ -464,6 +464,10 @@ void TComboBoxNew::openCheckListPopup()
     const int row = list->ItemIndex();
     const QPoint at = row >= 0 ? list->ItemRect(row).center() : QPoint(0, 0);
     emit list->customContextMenuRequested(at);
+    // Opened by key, the menu starts on its first command, so that the key's user (and a
+    // reader) is told at once where it is.
+    if (CheckListPopup && CheckListPopup->isVisible() && !CheckListPopup->actions().isEmpty())
+        CheckListPopup->setActiveAction(CheckListPopup->actions().constFirst());
 }
 
 void TComboBoxNew::contextMenuEvent(QContextMenuEvent *event)

@@ -50,8 +50,9 @@ void recordEvent(QAccessibleEvent *event)
     case QAccessible::List: who = "list"; break;
     case QAccessible::ListItem:
         who = "row " + iface->text(QAccessible::Name);
-        if (state.checkable)
-            who += state.checked ? " (checked)" : " (unchecked)";
+        break;
+    case QAccessible::CheckBox:   // a check-list row's check box, the row's voice
+        who = "row " + iface->text(QAccessible::Name) + (state.checked ? " (checked)" : " (unchecked)");
         break;
     default:
         who = QString("%1 '%2'").arg(int(iface->role())).arg(iface->text(QAccessible::Name));
@@ -183,6 +184,26 @@ TEST_P(ComboInterfaceTest, IsANamedExpandableComboBox)
     QAccessibleTextInterface *text = iface->textInterface();
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->text(0, text->characterCount()), combo->text());
+
+    // A combo that takes typed text holds one editable text, its own text: what makes a reader
+    // call it an editable combo box. The read-only one holds none.
+    QList<QAccessibleInterface *> edits;
+    for (int i = 0; i < iface->childCount(); ++i) {
+        QAccessibleInterface *child = iface->child(i);
+        ASSERT_NE(child, nullptr);
+        EXPECT_EQ(iface->indexOfChild(child), i);
+        EXPECT_EQ(child->parent(), iface);
+        if (child->role() == QAccessible::EditableText)
+            edits.append(child);
+    }
+    ASSERT_EQ(edits.size(), row.readOnly ? 0 : 1);
+    if (!row.readOnly) {
+        EXPECT_TRUE(edits[0]->state().editable);
+        QAccessibleTextInterface *editText = edits[0]->textInterface();
+        ASSERT_NE(editText, nullptr);
+        EXPECT_EQ(editText->text(0, editText->characterCount()), combo->text());
+        EXPECT_EQ(edits[0]->text(QAccessible::Value), combo->text());
+    }
 
     QAccessibleActionInterface *actions = iface->actionInterface();
     ASSERT_NE(actions, nullptr);
@@ -463,17 +484,35 @@ TEST_P(ListStateTest, TheFocusIsWhereTheKeysGo)
         EXPECT_EQ(item->role(), QAccessible::ListItem);
         EXPECT_EQ(view->indexOfChild(item), i);
         EXPECT_EQ(item->text(QAccessible::Name), list()->Items().Strings(i));
-        EXPECT_EQ(bool(item->state().focused), i == row.focusedRow);
         // Every row of the check list can be checked, marked or not.
         EXPECT_EQ(bool(item->state().checkable), row.multiChoice);
+        // A check-list row holds its check box, named as the row; the check box, not the row,
+        // takes the focus, so that readers speak the mark and each change of it.
+        QAccessibleInterface *holder = item;
+        if (row.multiChoice) {
+            ASSERT_EQ(item->childCount(), 1);
+            holder = item->child(0);
+            ASSERT_NE(holder, nullptr);
+            EXPECT_EQ(holder->role(), QAccessible::CheckBox);
+            EXPECT_EQ(holder->parent(), item);
+            EXPECT_EQ(item->indexOfChild(holder), 0);
+            EXPECT_EQ(holder->text(QAccessible::Name), list()->Items().Strings(i));
+            EXPECT_TRUE(holder->state().checkable);
+            EXPECT_FALSE(item->state().focused);
+        } else {
+            EXPECT_EQ(item->childCount(), 0);
+        }
+        EXPECT_EQ(bool(holder->state().focused), i == row.focusedRow);
     }
     QAccessibleInterface *focus = view->focusChild();
-    if (!row.listFocused)
+    if (!row.listFocused) {
         EXPECT_EQ(focus, nullptr);
-    else if (row.focusedRow < 0)
+    } else if (row.focusedRow < 0) {
         EXPECT_EQ(focus, view);
-    else
-        EXPECT_EQ(focus, view->child(row.focusedRow));
+    } else {
+        QAccessibleInterface *item = view->child(row.focusedRow);
+        EXPECT_EQ(focus, row.multiChoice ? item->child(0) : item);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -491,12 +530,20 @@ TEST_F(ComboAccessibleTest, ARowOfTheCheckListTogglesItsMarkAsAnAction)
     combo->setMultiChoice(true);
     combo->DropDown();
     QAccessibleInterface *row = QAccessible::queryAccessibleInterface(list())->child(2);
-    ASSERT_NE(row->actionInterface(), nullptr);
-    ASSERT_EQ(row->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::toggleAction()});
-    g_heard.clear();
-    row->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
-    EXPECT_TRUE(DropCheckListBox->Checked(2));
-    EXPECT_EQ(g_heard, QStringList{"check row Banana (checked)"});
+    ASSERT_NE(row, nullptr);
+    // The row and its check box alike; each change is heard on the check box.
+    for (QAccessibleInterface *toggler : {row, row->child(0)}) {
+        ASSERT_NE(toggler, nullptr);
+        SCOPED_TRACE(int(toggler->role()));
+        ASSERT_NE(toggler->actionInterface(), nullptr);
+        ASSERT_EQ(toggler->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::toggleAction()});
+        for (bool checked : {true, false}) {
+            g_heard.clear();
+            toggler->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+            EXPECT_EQ(DropCheckListBox->Checked(2), checked);
+            EXPECT_EQ(g_heard, QStringList{checked ? "check row Banana (checked)" : "check row Banana (unchecked)"});
+        }
+    }
 }
 
 // ---- the popup by key -----------------------------------------------------------------------------
@@ -521,13 +568,16 @@ TEST_F(ComboAccessibleTest, TheMenuKeyAndShiftF10OpenTheCommandsAsAMenu)
         EXPECT_TRUE(g_heard.contains(QString("event %1 %2 ''").arg(int(QAccessible::PopupMenuStart))
                                          .arg(int(QAccessible::PopupMenu))))
             << g_heard.join(" / ").toStdString();
-        // The menu's keys: the first command is heard by its name and runs on Enter.
-        g_heard.clear();
-        QTest::keyClick(CheckListPopup.data(), Qt::Key_Down);
+        // Opened by key, the menu starts on its first command, heard by its name; Enter runs it.
+        EXPECT_EQ(CheckListPopup->activeAction(), CheckListPopup->actions().value(0));
         EXPECT_TRUE(g_heard.join(" / ").contains(CheckListCaptions[0])) << g_heard.join(" / ").toStdString();
         QTest::keyClick(CheckListPopup.data(), Qt::Key_Return);
         EXPECT_FALSE(CheckListPopup->isVisible());
         EXPECT_TRUE(DropCheckListBox->Checked(4));   // Mark all
+        // The menu gone, the focus is heard back on the current row, with its new mark.
+        g_heard.clear();
+        sayCurrentRow();
+        EXPECT_TRUE(g_heard.contains("focus row Apple (checked)")) << g_heard.join(" / ").toStdString();
         combo->CloseUp(false);
         combo->CheckedItems().clear();
     }

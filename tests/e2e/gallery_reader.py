@@ -201,7 +201,8 @@ def main():
     key("F4")
     await_heard(is_focus_of(pyatspi.ROLE_LIST), "the check list after F4")
     key("Down")
-    event = await_heard(is_focus_of(pyatspi.ROLE_LIST_ITEM), "a check-list row after Down")
+    # The check list's rows are check boxes, as a reader needs to speak their marks.
+    event = await_heard(is_focus_of(pyatspi.ROLE_CHECK_BOX), "a check-list row after Down")
     row = None
     if event:
         row = find_row(event[2])
@@ -216,7 +217,7 @@ def main():
         subprocess.run(["xdotool", "mousemove", "--sync", str(x + height // 2 + 2),
                         str(y + height // 2), "click", "1"], check=True)
         event = await_heard(lambda e: e[0].startswith("object:state-changed:checked")
-                            and e[1] == pyatspi.ROLE_LIST_ITEM, "a checked state after the click")
+                            and e[1] == pyatspi.ROLE_CHECK_BOX, "a checked state after the click")
         if event:
             say("click on its check box: row '%s' %s" % (event[2], "checked" if event[3] else "unchecked"))
             if event[2] != row.name or bool(event[3]) == checked_before:
@@ -238,7 +239,7 @@ def find_row(name):
 
 def on_row_event(event):
     try:
-        if event.source.getRole() == pyatspi.ROLE_LIST_ITEM:
+        if event.source.getRole() in (pyatspi.ROLE_LIST_ITEM, pyatspi.ROLE_CHECK_BOX):
             _rows_seen[event.source.name] = event.source
     except Exception:
         pass
