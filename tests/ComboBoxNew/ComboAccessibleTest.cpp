@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTest>
@@ -623,6 +625,37 @@ INSTANTIATE_TEST_SUITE_P(
                       TabInRow{"read_only", [](TComboBoxNew &c) { c.setReadOnly(true); }},
                       TabInRow{"check_list", [](TComboBoxNew &c) { c.setMultiChoice(true); }}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// Focus and selection events, in the order sent: a reader takes a selection or caret event that
+// comes before a widget's focus event for the focus itself.
+QStringList g_focusAndSelection;
+void recordFocusAndSelection(QAccessibleEvent *event)
+{
+    const QString who = event->object() ? event->object()->objectName() : QString();
+    if (event->type() == QAccessible::Focus)
+        g_focusAndSelection << "focus " + who;
+    else if (event->type() == QAccessible::TextSelectionChanged)
+        g_focusAndSelection << "selection " + who;
+}
+
+TEST_F(ComboAccessibleTest, TheFocusIsToldBeforeTheSelectionOnTab)
+{
+    combo->setObjectName("combo");
+    combo->setText(QStringLiteral("Banana"));
+    auto *before = new QLineEdit;
+    window->layout()->addWidget(before);
+    QWidget::setTabOrder(before, combo);
+    before->setFocus();
+    QCoreApplication::processEvents();
+
+    const auto previous = QAccessible::installUpdateHandler(&recordFocusAndSelection);
+    const auto restore = qScopeGuard([previous] { QAccessible::installUpdateHandler(previous); });
+    g_focusAndSelection.clear();
+    QTest::keyClick(before, Qt::Key_Tab);
+    QTRY_VERIFY(combo->hasSelectedText());
+    EXPECT_EQ(g_focusAndSelection.filter(QRegularExpression("combo$")).join(" / ").toStdString(),
+              "focus combo / selection combo");
+}
 
 // No key is read out with the combo: a combo box names none.
 TEST_F(ComboAccessibleTest, TheComboNamesNoKeyBindings)
