@@ -4,9 +4,10 @@ Runs inside orca-listen's session. After a key, Orca is idle once it has process
 release (its log marks each processed key) and then written nothing for a while: a fixed sleep
 would either waste time or cut a slow answer in two.
 
-    orca_drive.py [--click X,Y] [--max-wait S] [--quiet S] LOG WINDOW STEP...
+    orca_drive.py [--click X,Y] [--max-wait S] [--quiet S] [--until FILE] LOG WINDOW STEP...
 
-A step is a key as xdotool names it ("Tab", "ctrl+space") or a click, "click:X,Y".
+A step is a key as xdotool names it ("Tab", "ctrl+space") or a click, "click:X,Y". With --until, a
+step also waits (at most --max-wait) for what it is expected to make Orca say.
 
 Prints one block per step, in JSON Lines:
     {"step": "Tab", "latency": 0.41, "said": ["...", ...]}
@@ -78,8 +79,9 @@ class Log:
         return [u for u in self.said[since:] if u and not ECHO.match(u)]
 
 
-def settle(log, releases_before, max_wait, quiet, sent_at, said_before):
-    """Waits until Orca processed the key and went quiet; returns the first utterance's latency."""
+def settle(log, releases_before, max_wait, quiet, sent_at, said_before, until=()):
+    """Waits until Orca processed the key, said what `until` expects and went quiet; returns the
+    first utterance's latency."""
     deadline = sent_at + max_wait
     last_change = time.monotonic()
     latency = None
@@ -93,7 +95,9 @@ def settle(log, releases_before, max_wait, quiet, sent_at, said_before):
                      else latency is not None)
         # The start waits longer: Orca names the window first and the focused widget after a pause.
         needed = quiet if releases_before is not None else 3 * quiet
-        if processed and not log.busy and time.monotonic() - last_change >= needed:
+        # On a loaded machine the program may send its events later than a quiet spell lasts.
+        expected = all(any(re.search(p, u) for u in log.heard(said_before)) for p in until)
+        if processed and expected and not log.busy and time.monotonic() - last_change >= needed:
             break
         time.sleep(0.05)
     return latency
@@ -106,6 +110,8 @@ def main():
     parser.add_argument("--click")
     parser.add_argument("--max-wait", type=float, default=15.0)
     parser.add_argument("--quiet", type=float, default=0.8)
+    parser.add_argument("--until", help="a JSON file: for the start and each step, the patterns "
+                        "(regular expressions) of what Orca is to say before the step counts as done")
     parser.add_argument("keys", nargs="*")
     args = parser.parse_args()
 
@@ -119,7 +125,14 @@ def main():
         else:
             steps.append((key, ["key", key]))
 
-    for name, command in steps:
+    until = [[]] * len(steps)
+    if args.until:
+        with open(args.until, encoding="utf-8") as file:
+            until = json.load(file)
+        if len(until) != len(steps):
+            sys.exit("orca_drive.py: %d lists in %s for %d steps" % (len(until), args.until, len(steps)))
+
+    for (name, command), expected in zip(steps, until):
         log.read()
         said_before = len(log.said)
         releases_before = log.releases if command and command[0] == "key" else None
@@ -127,7 +140,7 @@ def main():
         sent_at = time.monotonic()
         if command:
             subprocess.run(["xdotool"] + command, check=True)
-        latency = settle(log, releases_before, args.max_wait, args.quiet, sent_at, said_before)
+        latency = settle(log, releases_before, args.max_wait, args.quiet, sent_at, said_before, expected)
         said = log.heard(said_before)
         print(json.dumps({"step": name,
                           "latency": None if latency is None else round(latency, 2),
