@@ -10,6 +10,8 @@ class Database;
 
 namespace fixup {
 
+class ServerLogins;
+
 // The two passwords of the deployment settings, in the order they are tried.
 struct Passwords {
     QString first;
@@ -32,5 +34,22 @@ inline bool attachAsSysdba(ibclient::Database &database, const QString &connecti
     return attachAsSysdba(database, connectionString, passwords.first, [&passwords] { return passwords.fallback; },
                           reason);
 }
+
+// How --check and --repair attach.
+struct BatchLogin {
+    Passwords passwords;
+    // Bounds each attempt's wait for a server that took the connection; 0 leaves the client's own.
+    int timeoutSeconds = 0;
+    // Shared by the run's targets: which password each server takes. None: the usual order always.
+    ServerLogins *servers = nullptr;
+};
+
+// Attaches as attachAsSysdba does, each attempt bounded by login.timeoutSeconds, trying first
+// the password the server is known to take (see ServerLogins); never more than the two
+// attempts. When it fails, *reason says why in the words the run's lines use: of the two
+// attempts, a failure that is not a rejected login (no such file, the network, a timeout) is the
+// one named; when the server rejected both passwords, that is said.
+bool attachForBatch(ibclient::Database &database, const QString &connectionString, const BatchLogin &login,
+                    QString *reason);
 
 } // namespace fixup

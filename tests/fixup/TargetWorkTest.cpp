@@ -3,23 +3,32 @@
 #include "QtPrinters.h"
 
 #include <ClientCallRecorder.h>
+#include <HungListener.h>
 #include "RepairedState.h"
 #include "ServerTestEnvironment.h"
 #include <FirebirdServer.h>
 #include <TestDatabase.h>
 
+#include <fixup/BatchReport.h>
+#include <fixup/BatchRunner.h>
 #include <fixup/DatabaseCheck.h>
+#include <fixup/ServerLogins.h>
 #include <fixup/ProcessFrame.h>
 #include <fixup/Repair.h>
 #include <fixup/Texts.h>
 
+#include <ibclient/ClientApiOverride.h>
 #include <ibclient/Transaction.h>
+
+#include <atomic>
+#include <memory>
 
 #include <gtest/gtest.h>
 
 using fixup::Verdict;
 using testsupport::ClientCallRecorder;
 using testsupport::FirebirdServer;
+using testsupport::HungListener;
 using testsupport::Privilege;
 using testsupport::allColumns;
 using testsupport::droppedColumns;
@@ -156,7 +165,8 @@ TEST(TargetWork, NoAttachmentGivesTheRunsMessageWithTheReasonAfterBothPasswords)
 {
     TestDatabase database;
     const QString missing = FirebirdServer::instance().connectionString(database.path() + QStringLiteral(".none"));
-    for (const auto &work : {&fixup::checkDatabase, &fixup::repairDatabase}) {
+    using Work = fixup::TargetResult (*)(const QString &, const fixup::Passwords &);
+    for (Work work : {Work(&fixup::checkDatabase), Work(&fixup::repairDatabase)}) {
         ClientCallRecorder recorder;
         const fixup::TargetResult result = work(missing, passwords());
         EXPECT_EQ(result.verdict, Verdict::Error);
@@ -186,7 +196,8 @@ TEST(TargetWork, NoAttachmentNamesTheReasonThatTellsMost)
     const Row rows[] = {
         {"the first fails otherwise, the fallback is rejected", 1, {right, wrong}, injected, rejected},
         {"the first is rejected, the fallback fails otherwise", 2, {wrong, right}, injected, rejected},
-        {"both rejected", 0, {wrong, wrong + QLatin1Char('2')}, rejected, injected},
+        {"both rejected: said in plain words", 0, {wrong, wrong + QLatin1Char('2')},
+         fixup::texts::bothPasswordsRejected(), injected},
     };
     TestDatabase database;
     for (const Row &r : rows) {
@@ -203,4 +214,93 @@ TEST(TargetWork, NoAttachmentNamesTheReasonThatTellsMost)
         EXPECT_EQ(recorder.count(QStringLiteral("isc_attach_database")), 2);
         expectNothingLeft(recorder);
     }
+}
+
+// The reason a failed attachment names, for each way the two attempts can fail besides two
+// rejected passwords (above): the real server, a port where nothing listens and a listener that
+// never answers.
+TEST(TargetWork, TheReasonNamedIsTheOneThatTellsMost)
+{
+    const QString right = FirebirdServer::instance().sysdbaPassword();
+    const QString wrong = QStringLiteral("not-it!");
+    const QString rejected = QStringLiteral("Your user name and password are not defined");
+    HungListener hung;
+    TestDatabase database;
+    const QString missing = FirebirdServer::instance().connectionString(database.path() + QStringLiteral(".none"));
+    struct Row {
+        const char *name;
+        QString target;
+        fixup::Passwords passwords;
+        QString says;
+        QStringList saysNot;
+    };
+    const Row rows[] = {
+        {"right first password, missing file", missing, {right, wrong}, "No such file or directory", {rejected}},
+        {"wrong first password, missing file", missing, {wrong, right}, "No such file or directory", {rejected}},
+        {"a port where nothing listens", QStringLiteral("127.0.0.1/1:") + database.path(), {right, right},
+         "Failed to establish a connection", {".;", fixup::texts::serverDidNotAnswer(1)}},
+        {"a server that never answers", hung.connectionString(), {right, right}, fixup::texts::serverDidNotAnswer(1),
+         {}},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        ClientCallRecorder recorder;
+        const fixup::TargetResult result = fixup::checkDatabase(r.target, fixup::BatchLogin{r.passwords, 1});
+        EXPECT_EQ(result.verdict, Verdict::Error);
+        const QString line = fixup::oneLine(result.message);
+        EXPECT_TRUE(line.startsWith(fixup::texts::connectionFailed() + QStringLiteral(" Причина: ")))
+            << line.toStdString();
+        EXPECT_TRUE(line.contains(r.says)) << line.toStdString();
+        for (const QString &not_ : r.saysNot)
+            EXPECT_FALSE(line.contains(not_)) << line.toStdString();
+        EXPECT_EQ(recorder.count(QStringLiteral("isc_attach_database")), 2);
+        expectNothingLeft(recorder);
+    }
+}
+
+namespace {
+
+std::atomic<int> attachCalls{0};
+std::atomic<int> rejectedLogins{0};
+
+} // namespace
+
+// Many databases on one server and a wrong first password: once the server has taken the
+// fallback, its other databases try that first, and those started meanwhile wait for it rather
+// than each paying the server's login delay.
+TEST(TargetWork, AWrongFirstPasswordIsRejectedOncePerServerNotOncePerDatabase)
+{
+    std::vector<std::unique_ptr<TestDatabase>> all;
+    QStringList targets;
+    for (int i = 0; i < 6; ++i) {
+        all.push_back(std::make_unique<TestDatabase>());
+        targets << all.back()->connectionString();
+    }
+    ibclient::ClientApi counting = ibclient::ClientApi::library();
+    counting.isc_attach_database = [](ISC_STATUS *status, auto... args) -> ISC_STATUS {
+        ++attachCalls;
+        const ISC_STATUS result = ibclient::ClientApi::library().isc_attach_database(status, args...);
+        if (status[1] == isc_login)
+            ++rejectedLogins;
+        return result;
+    };
+    const ibclient::ClientApiOverride seam(counting);
+    attachCalls = rejectedLogins = 0;
+
+    fixup::ServerLogins servers;
+    const fixup::BatchLogin login{{QStringLiteral("not-it!"), FirebirdServer::instance().sysdbaPassword()}, 30, &servers};
+    const std::atomic<bool> stop{false};
+    fixup::BatchRunner runner(targets, 3, [&login](const QString &target) { return fixup::checkDatabase(target, login); },
+                              stop);
+    runner.start();
+    int finished = 0;
+    while (!runner.done()) {
+        if (const std::optional<fixup::FinishedTarget> one = runner.next(std::chrono::seconds(5))) {
+            ++finished;
+            EXPECT_EQ(one->result.verdict, Verdict::NeedsRepair) << one->result.message.toStdString();
+        }
+    }
+    EXPECT_EQ(finished, 6);
+    EXPECT_EQ(rejectedLogins.load(), 1);
+    EXPECT_EQ(attachCalls.load(), 6 + 1) << "never more attempts than the two of each database";
 }
