@@ -12,6 +12,7 @@
 #include <fixup/BatchReport.h>
 #include <fixup/BatchRunner.h>
 #include <fixup/DatabaseCheck.h>
+#include <fixup/DroppedValues.h>
 #include <fixup/ServerLogins.h>
 #include <fixup/ProcessFrame.h>
 #include <fixup/Repair.h>
@@ -19,6 +20,10 @@
 
 #include <ibclient/ClientApiOverride.h>
 #include <ibclient/Transaction.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <atomic>
 #include <memory>
@@ -303,4 +308,35 @@ TEST(TargetWork, AWrongFirstPasswordIsRejectedOncePerServerNotOncePerDatabase)
     EXPECT_EQ(finished, 6);
     EXPECT_EQ(rejectedLogins.load(), 1);
     EXPECT_EQ(attachCalls.load(), 6 + 1) << "never more attempts than the two of each database";
+}
+
+// The values are on disk before the drop is sent: when the drop itself fails, the file is there
+// with every row, and the columns too.
+TEST(TargetWork, TheKeptValuesAreWrittenBeforeTheDropIsSent)
+{
+    TestDatabase database;
+    ClientCallRecorder checkOnly;
+    ASSERT_EQ(fixup::checkDatabase(database.connectionString(), passwords()).verdict, Verdict::NeedsRepair);
+    const int checkExecutes = checkOnly.count(QStringLiteral("isc_dsql_execute"));
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const fixup::DroppedValues keeper(folder.filePath(QStringLiteral("kept")));
+
+    ClientCallRecorder recorder;
+    // From the repair's own check on: its reads, the revokes and grants, the marker count, the
+    // two reads of the values to keep, then the drop.
+    const QString drop = QStringLiteral("ALTER TABLE USERS DROP USER_DOMAINNAME, DROP USER_DOMAINUSER, DROP USER_DOMAINSID");
+    recorder.failCall(QStringLiteral("isc_dsql_execute"), checkExecutes + 4 + 1 + 2 + 1);
+    const fixup::TargetResult result =
+        fixup::repairDatabase(database.connectionString(), fixup::BatchLogin{passwords()}, &keeper);
+    EXPECT_EQ(result.verdict, Verdict::Error);
+    EXPECT_EQ(result.message, ClientCallRecorder::injectedMessage(QStringLiteral("isc_dsql_execute")));
+    ASSERT_TRUE(recorder.preparedSql().contains(drop));
+    const QStringList files = QDir(keeper.folder()).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1) << "no file before the drop";
+    QFile kept(QDir(keeper.folder()).filePath(files[0]));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll().count('\n'), 2) << "both rows";
+    EXPECT_EQ(database.usersColumns(), allColumns);
+    expectNothingLeft(recorder);
 }
