@@ -60,17 +60,10 @@ std::optional<Failure> attempt(ibclient::Database &database, const QString &conn
 } // namespace
 
 bool attachAsSysdba(ibclient::Database &database, const QString &connectionString, const QString &firstPassword,
-                    const std::function<QString()> &fallbackPassword, QString *reason)
+                    const std::function<QString()> &fallbackPassword)
 {
-    const std::optional<Failure> first = attempt(database, connectionString, firstPassword);
-    if (!first)
-        return true;
-    const std::optional<Failure> fallback = attempt(database, connectionString, fallbackPassword());
-    if (!fallback)
-        return true;
-    if (reason)
-        *reason = fallback->passwordRejected && !first->passwordRejected ? first->reason : fallback->reason;
-    return false;
+    return !attempt(database, connectionString, firstPassword) ||
+           !attempt(database, connectionString, fallbackPassword());
 }
 
 namespace {
