@@ -1,5 +1,6 @@
 #include "fixup/BatchReport.h"
 
+#include "fixup/StopSignals.h"
 #include "fixup/Texts.h"
 
 #include <QJsonDocument>
@@ -38,13 +39,26 @@ QString verdictText(Verdict verdict)
     return texts::verdictError();
 }
 
+QString oneLine(const QString &message)
+{
+    static const QRegularExpression lineBreaks(QStringLiteral("[\\r\\n]+"));
+    QStringList parts;
+    for (const QString &line : message.split(lineBreaks)) {
+        QString part = line.trimmed();
+        if (!part.isEmpty())
+            parts << part;
+    }
+    // A full stop before the joint would read ".;"; an ellipsis marks a cut line and stays.
+    for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
+        if (parts[i].endsWith(QLatin1Char('.')) && !parts[i].endsWith(QLatin1String("...")))
+            parts[i].chop(1);
+    }
+    return parts.join(QStringLiteral("; "));
+}
+
 QString textLine(const FinishedTarget &finished)
 {
-    // A server's message comes one line per status entry; here it must stay on one line.
-    static const QRegularExpression lineBreaks(QStringLiteral("\\s*[\\r\\n]+\\s*"));
-    QString reason = finished.result.message.trimmed();
-    reason.replace(lineBreaks, QStringLiteral("; "));
-    return texts::targetLine(finished.target, verdictText(finished.result.verdict), reason);
+    return texts::targetLine(finished.target, verdictText(finished.result.verdict), oneLine(finished.result.message));
 }
 
 QString jsonLine(const FinishedTarget &finished)
@@ -52,7 +66,7 @@ QString jsonLine(const FinishedTarget &finished)
     const QJsonObject object{
         {QStringLiteral("target"), finished.target},
         {QStringLiteral("status"), statusWord(finished.result.verdict)},
-        {QStringLiteral("message"), finished.result.message},
+        {QStringLiteral("message"), oneLine(finished.result.message)},
         {QStringLiteral("ms"), finished.ms},
     };
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
@@ -90,10 +104,10 @@ QString BatchReport::summary(qint64 ms) const
     return line;
 }
 
-int BatchReport::exitCode(bool interrupted) const
+int BatchReport::exitCode(int stopSignal) const
 {
-    if (interrupted)
-        return InterruptedExitCode;
+    if (stopSignal)
+        return exitCodeForSignal(stopSignal);
     if (m_errors > 0)
         return 1;
     if (m_mode == Mode::Check && m_needsRepair > 0)

@@ -27,8 +27,8 @@ public:
     QString summary(qint64 ms) const;
 
     // 0 all up to date or repaired; 3 a check found work and no error; 1 any error;
-    // 130 after an interruption, whatever the rest.
-    int exitCode(bool interrupted) const;
+    // after a signal stopped the run, whatever the rest, 128 + its number (130 for Ctrl+C).
+    int exitCode(int stopSignal) const;
 
 private:
     Mode m_mode;
@@ -44,6 +44,9 @@ private:
 QString statusWord(Verdict verdict);
 // The Bulgarian verdict of a text line.
 QString verdictText(Verdict verdict);
+// A message of several lines (a server's, one line per status entry) as one line: the lines
+// joined by "; ", without a full stop before a joint. Text and JSON lines both carry this form.
+QString oneLine(const QString &message);
 // The text line: target, verdict and, when there is one, the reason on the same line.
 QString textLine(const FinishedTarget &finished);
 // One JSON object, exactly the keys target, status, message and ms.

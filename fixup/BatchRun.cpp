@@ -4,7 +4,10 @@
 #include "fixup/BatchRunner.h"
 #include "fixup/CommandLine.h"
 #include "fixup/DatabaseCheck.h"
+#include "fixup/DroppedValues.h"
 #include "fixup/ProcessFrame.h"
+#include "fixup/ServerLogins.h"
+#include "fixup/StopSignals.h"
 #include "fixup/TargetList.h"
 #include "fixup/Texts.h"
 
@@ -16,68 +19,13 @@
 #include <QTextStream>
 
 #include <atomic>
-#include <csignal>
 #include <cstdio>
-#include <thread>
 
-#include <pthread.h>
-#include <signal.h>
 #include <unistd.h>
 
 namespace fixup {
 
 namespace {
-
-// Ctrl+C arrives as SIGINT. The client library has a SIGINT handler of its own that shuts
-// every attachment down, which would break the running repairs off ("connection shutdown")
-// instead of letting them end. So for the whole run the signal stays blocked in every thread
-// (each new one inherits the mask) and no handler runs at all; one thread takes it with
-// sigtimedwait. The first asks the runner to start nothing new; the second ends the process
-// as Ctrl+C usually does, and the server then undoes what each running repair did since its
-// last commit point.
-class InterruptWatch {
-public:
-    InterruptWatch()
-    {
-        sigemptyset(&m_set);
-        sigaddset(&m_set, SIGINT);
-        ::pthread_sigmask(SIG_BLOCK, &m_set, &m_previous);
-        m_thread = std::thread(&InterruptWatch::watch, this);
-    }
-    ~InterruptWatch()
-    {
-        m_stop.store(true);
-        m_thread.join();
-        ::pthread_sigmask(SIG_SETMASK, &m_previous, nullptr);
-    }
-
-    InterruptWatch(const InterruptWatch &) = delete;
-    InterruptWatch &operator=(const InterruptWatch &) = delete;
-
-    const std::atomic<bool> &interrupted() const { return m_interrupted; }
-
-private:
-    void watch()
-    {
-        // The wait is bounded only so that the destructor can end this thread.
-        const timespec wait{0, 100 * 1000 * 1000};
-        while (!m_stop.load()) {
-            if (::sigtimedwait(&m_set, nullptr, &wait) != SIGINT)
-                continue;
-            if (!m_interrupted.exchange(true))
-                continue;
-            ::signal(SIGINT, SIG_DFL);
-            ::pthread_sigmask(SIG_UNBLOCK, &m_set, nullptr);
-            ::raise(SIGINT);
-        }
-    }
-
-    sigset_t m_set;
-    sigset_t m_previous;
-    std::atomic<bool> m_stop{false};
-    std::atomic<bool> m_interrupted{false};
-    std::thread m_thread;
-};
 
 int failWith(QTextStream &err, const QString &message, int code)
 {
@@ -125,18 +73,14 @@ int runBatch(const CommandLine &commandLine, const QStringList &settingsFiles)
             return failWith(err, texts::targetListUnreadable(list), CommandLine::WrongUsageExitCode);
         named << targetsFromText(*text);
     }
-    QStringList targets;
-    const QString folder = QDir::currentPath();
-    for (const QString &target : named)
-        targets << connectionStringForTarget(target, folder);
     // A database named twice, in whatever spelling, runs once, where it was first named.
-    targets.removeDuplicates();
+    const QStringList targets = distinctTargets(named, QDir::currentPath());
     if (targets.isEmpty())
         return failWith(err, texts::noTargets(), CommandLine::WrongUsageExitCode);
 
     // Before the client library is loaded and before any thread of the run exists.
-    const InterruptWatch interrupt;
-    const std::atomic<bool> &interrupted = interrupt.interrupted();
+    const StopSignals stopSignals;
+    const std::atomic<bool> &interrupted = stopSignals.stopped();
 
     useUtf8CharacterTypes();
     // Read once, here, so that the workers share nothing that changes.
@@ -150,8 +94,12 @@ int runBatch(const CommandLine &commandLine, const QStringList &settingsFiles)
     }
 
     const bool repair = commandLine.request() == CommandLine::Request::Repair;
-    BatchRunner::Work work = [repair, passwords](const QString &target) {
-        return repair ? repairDatabase(target, passwords) : checkDatabase(target, passwords);
+    ServerLogins servers;
+    const BatchLogin login{passwords, commandLine.timeout(), &servers};
+    const DroppedValues keeper(commandLine.keepDropped().isEmpty() ? DroppedValues::defaultFolder()
+                                                                   : commandLine.keepDropped());
+    BatchRunner::Work work = [repair, &login, &keeper](const QString &target) {
+        return repair ? repairDatabase(target, login, &keeper) : checkDatabase(target, login);
     };
     BatchReport report(repair ? BatchReport::Mode::Repair : BatchReport::Mode::Check, int(targets.size()),
                        commandLine.json());
@@ -184,7 +132,7 @@ int runBatch(const CommandLine &commandLine, const QStringList &settingsFiles)
     progress.clear();
     err << report.summary(clock.elapsed()) << '\n';
     err.flush();
-    return report.exitCode(interrupted.load());
+    return report.exitCode(stopSignals.signalNumber());
 }
 
 } // namespace fixup

@@ -10,8 +10,8 @@ class CommandLine;
 
 // --check and --repair: every target of the command line and its lists, side by side,
 // a line on stdout as each finishes, a progress line on stderr when that is a terminal,
-// the summary on stderr at the end. Ctrl+C starts no new target and lets the running ones
-// end. Needs no display and no application object beyond a QCoreApplication. Returns the
+// the summary on stderr at the end. Ctrl+C, SIGTERM or SIGHUP starts no new target and lets
+// the running ones end (see StopSignals). Needs no display and no application object beyond a QCoreApplication. Returns the
 // exit code.
 int runBatch(const CommandLine &commandLine, const QStringList &settingsFiles = DeploymentSettings::defaultFiles());
 

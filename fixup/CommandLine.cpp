@@ -18,10 +18,13 @@ CommandLine::CommandLine()
     , m_jobsOption(QStringLiteral("jobs"), texts::optionJobs(), texts::optionJobsValue())
     , m_from(QStringLiteral("from"), texts::optionFrom(), texts::optionFromValue())
     , m_jsonOption(QStringLiteral("json"), texts::optionJson())
+    , m_timeoutOption(QStringLiteral("timeout"), texts::optionTimeout(), texts::optionTimeoutValue())
+    , m_keepDroppedOption(QStringLiteral("keep-dropped"), texts::optionKeepDropped(), texts::optionKeepDroppedValue())
 {
     m_parser.setApplicationDescription(texts::programDescription());
     m_parser.addOptions({m_help, m_version, m_setPasswords, m_system, m_groupOption, m_checkSettings,
-                         m_check, m_repair, m_jobsOption, m_from, m_jsonOption});
+                         m_check, m_repair, m_jobsOption, m_from, m_jsonOption, m_timeoutOption,
+                         m_keepDroppedOption});
     m_parser.addPositionalArgument(texts::argumentPath(),
                                    texts::argumentPathDescription() + QLatin1Char(' ') +
                                        texts::argumentTargetsDescription(),
@@ -39,6 +42,8 @@ CommandLine::Request CommandLine::parse(const QStringList &arguments)
     m_targetLists.clear();
     m_jobs = DefaultJobs;
     m_json = false;
+    m_timeout = DefaultTimeout;
+    m_keepDropped.clear();
 
     if (!m_parser.parse(arguments)) {
         // Qt's own text names only the first unknown option; ours names them all.
@@ -81,7 +86,8 @@ CommandLine::Request CommandLine::parse(const QStringList &arguments)
     }
     if (many)
         return parseMany(paths);
-    for (const QCommandLineOption *option : {&m_jobsOption, &m_from, &m_jsonOption}) {
+    for (const QCommandLineOption *option : {&m_jobsOption, &m_from, &m_jsonOption, &m_timeoutOption,
+                                             &m_keepDroppedOption}) {
         if (m_parser.isSet(*option)) {
             m_error = texts::batchOptionsNeedMode(QStringLiteral("--") + option->names().constFirst());
             return m_request;
@@ -129,6 +135,26 @@ CommandLine::Request CommandLine::parseMany(const QStringList &targets)
             return m_request;
         }
         m_jobs = jobs;
+    }
+    if (m_parser.isSet(m_timeoutOption)) {
+        bool number = false;
+        const int seconds = m_parser.values(m_timeoutOption).constLast().toInt(&number);
+        if (!number || seconds < 1 || seconds > MaxTimeout) {
+            m_error = texts::timeoutOutOfRange(MaxTimeout);
+            return m_request;
+        }
+        m_timeout = seconds;
+    }
+    if (m_parser.isSet(m_keepDroppedOption)) {
+        if (!m_parser.isSet(m_repair)) {
+            m_error = texts::keepDroppedNeedsRepair();
+            return m_request;
+        }
+        m_keepDropped = m_parser.values(m_keepDroppedOption).constLast();
+        if (m_keepDropped.isEmpty()) {
+            m_error = texts::keepDroppedEmpty();
+            return m_request;
+        }
     }
     for (const QString &target : targets) {
         if (target.trimmed().isEmpty()) {

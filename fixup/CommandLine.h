@@ -29,6 +29,8 @@ public:
     static constexpr int DefaultJobs = 4;
     // More threads than this only queue at the server.
     static constexpr int MaxJobs = 64;
+    static constexpr int DefaultTimeout = 30;
+    static constexpr int MaxTimeout = 3600;
 
     CommandLine();
 
@@ -48,6 +50,10 @@ public:
     const QStringList &targetLists() const { return m_targetLists; }
     int jobs() const { return m_jobs; }
     bool json() const { return m_json; }
+    // Seconds each attachment attempt may wait for a server.
+    int timeout() const { return m_timeout; }
+    // Repair: where the dropped values go; empty for the default folder.
+    const QString &keepDropped() const { return m_keepDropped; }
 
     // Needs a QCoreApplication (the program's name comes from it).
     QString helpText() const;
@@ -67,6 +73,8 @@ private:
     QCommandLineOption m_jobsOption;
     QCommandLineOption m_from;
     QCommandLineOption m_jsonOption;
+    QCommandLineOption m_timeoutOption;
+    QCommandLineOption m_keepDroppedOption;
 
     Request m_request = Request::Run;
     std::optional<QString> m_databaseFile;
@@ -77,6 +85,8 @@ private:
     QStringList m_targetLists;
     int m_jobs = DefaultJobs;
     bool m_json = false;
+    int m_timeout = DefaultTimeout;
+    QString m_keepDropped;
 };
 
 // argv as Qt reads it, without an application object.

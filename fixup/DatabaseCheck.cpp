@@ -3,12 +3,18 @@
 #include "fixup/Repair.h"
 #include "fixup/Texts.h"
 
+#include "fixup/DroppedValues.h"
+
 #include <ibclient/Database.h>
+#include <ibclient/DatabaseError.h>
 #include <ibclient/Exception.h>
 #include <ibclient/Query.h>
 #include <ibclient/Transaction.h>
 
+#include <chrono>
+#include <functional>
 #include <optional>
+#include <thread>
 
 namespace fixup {
 
@@ -71,13 +77,28 @@ Findings readFindings(ibclient::Query &query)
 // Unlike the dialog, a list of many databases needs to know why one failed (a missing file is
 // not a wrong password); nothing when it attached.
 std::optional<TargetResult> attach(ibclient::Database &database, const QString &connectionString,
-                                   const Passwords &passwords)
+                                   const BatchLogin &login)
 {
     QString reason;
-    if (attachAsSysdba(database, connectionString, passwords, &reason))
+    if (attachForBatch(database, connectionString, login, &reason))
         return std::nullopt;
     return TargetResult{Verdict::Error, texts::connectionFailedBecause(reason)};
 }
+
+// Errors another transaction on the same database causes, gone once it ends.
+bool isConflict(const ibclient::Exception &error)
+{
+    const auto *database = dynamic_cast<const ibclient::DatabaseError *>(&error);
+    if (!database)
+        return false;
+    for (ISC_STATUS code : {isc_deadlock, isc_update_conflict, isc_lock_conflict, isc_obj_in_use, isc_no_meta_update})
+        if (database->hasCode(code))
+            return true;
+    return false;
+}
+
+// How often the script runs at most for one database while another run is at work on it.
+constexpr int MaxScriptRuns = 3;
 
 // A read-only snapshot: the three reads agree with each other and can change nothing.
 Findings look(ibclient::Database &database)
@@ -95,10 +116,10 @@ Findings look(ibclient::Database &database)
 
 } // namespace
 
-TargetResult checkDatabase(const QString &connectionString, const Passwords &passwords)
+TargetResult checkDatabase(const QString &connectionString, const BatchLogin &login)
 {
     ibclient::Database database;
-    if (const std::optional<TargetResult> failed = attach(database, connectionString, passwords))
+    if (const std::optional<TargetResult> failed = attach(database, connectionString, login))
         return *failed;
     try {
         return checkVerdict(look(database));
@@ -107,36 +128,56 @@ TargetResult checkDatabase(const QString &connectionString, const Passwords &pas
     }
 }
 
-TargetResult repairDatabase(const QString &connectionString, const Passwords &passwords)
+TargetResult repairDatabase(const QString &connectionString, const BatchLogin &login, const DroppedValues *keeper)
 {
     ibclient::Database database;
-    if (const std::optional<TargetResult> failed = attach(database, connectionString, passwords))
+    if (const std::optional<TargetResult> failed = attach(database, connectionString, login))
         return *failed;
-    Findings findings;
-    try {
-        findings = look(database);
-    } catch (const ibclient::Exception &e) {
-        return {Verdict::Error, e.message()};
-    }
-    const TargetResult verdict = checkVerdict(findings);
-    if (verdict.verdict != Verdict::NeedsRepair)
-        return verdict;
-
-    ibclient::Transaction transaction(database);
-    ibclient::Query query(transaction);
-    try {
-        // With no column left the drop could only fail.
-        runScript(transaction, query, !findings.domainColumnsLeft.isEmpty());
-    } catch (const ibclient::Exception &e) {
-        // Back to the last commit point, as the interactive run's clean-up does; the script's
-        // error is the one to report.
+    TargetResult failedRepair;
+    bool conflict = false;
+    for (int run = 0;; ++run) {
+        // Give the other run's transaction time to end.
+        if (conflict)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100 * run));
+        Findings findings;
         try {
-            rollBackIfActive(transaction);
-        } catch (const ibclient::Exception &) {
+            findings = look(database);
+        } catch (const ibclient::Exception &e) {
+            return run == 0 ? TargetResult{Verdict::Error, e.message()} : failedRepair;
         }
-        return {Verdict::Error, e.message()};
+        const TargetResult verdict = checkVerdict(findings);
+        if (verdict.verdict != Verdict::NeedsRepair) {
+            if (run == 0)
+                return verdict;
+            if (verdict.verdict == Verdict::UpToDate)
+                return {Verdict::UpToDate, texts::repairedMeanwhile()};
+            return failedRepair;
+        }
+        if (run > 0 && (!conflict || run >= MaxScriptRuns))
+            return failedRepair;
+
+        ibclient::Transaction transaction(database);
+        ibclient::Query query(transaction);
+        QString keptIn;
+        const std::function<void()> keep = [&] { keptIn = keeper->keep(transaction, connectionString); };
+        try {
+            // With no column left the drop could only fail.
+            runScript(transaction, query, !findings.domainColumnsLeft.isEmpty(), keeper ? keep : std::function<void()>());
+            QString made = changesMade(findings);
+            if (!keptIn.isEmpty())
+                made += QStringLiteral("; ") + texts::droppedValuesKept(keptIn);
+            return {Verdict::Repaired, made};
+        } catch (const ibclient::Exception &e) {
+            // Back to the last commit point, as the interactive run's clean-up does; the script's
+            // error is the one to report.
+            try {
+                rollBackIfActive(transaction);
+            } catch (const ibclient::Exception &) {
+            }
+            failedRepair = {Verdict::Error, e.message()};
+            conflict = isConflict(e);
+        }
     }
-    return {Verdict::Repaired, changesMade(findings)};
 }
 
 QStringList lackingPrivileges(const QList<PrivilegeRow> &rows, const QString &user)

@@ -50,13 +50,29 @@ TargetResult checkVerdict(const Findings &findings);
 // What a repair of a database with these findings changed.
 QString changesMade(const Findings &findings);
 
+class DroppedValues;
+
 // Reads the database at connectionString in a read-only transaction and changes nothing.
-// Attaches as the interactive run does: sysdba, the first then the fallback password.
-TargetResult checkDatabase(const QString &connectionString, const Passwords &passwords);
+// Attaches as sysdba with the two passwords (see attachForBatch).
+TargetResult checkDatabase(const QString &connectionString, const BatchLogin &login);
 
 // Checks, and runs the repair script only where the check says needs-repair: the same
 // statements, commit points and error texts as the interactive run, the column drop left
-// out when no column is left to drop.
-TargetResult repairDatabase(const QString &connectionString, const Passwords &passwords);
+// out when no column is left to drop. Before the drop, keeper (when given) keeps the values;
+// when it cannot, nothing is dropped and the target ends in error. A repair that fails is
+// followed by another check: when another run has repaired the database meanwhile, the target
+// is up to date (with a note); after a conflict with such a run the script runs again, a few
+// times at most, while the database still needs it.
+TargetResult repairDatabase(const QString &connectionString, const BatchLogin &login,
+                            const DroppedValues *keeper = nullptr);
+
+inline TargetResult checkDatabase(const QString &connectionString, const Passwords &passwords)
+{
+    return checkDatabase(connectionString, BatchLogin{passwords});
+}
+inline TargetResult repairDatabase(const QString &connectionString, const Passwords &passwords)
+{
+    return repairDatabase(connectionString, BatchLogin{passwords});
+}
 
 } // namespace fixup

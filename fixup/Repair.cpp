@@ -47,7 +47,7 @@ QString dropDomainColumnsSql()
     return QStringLiteral("ALTER TABLE USERS ") + drops.join(QStringLiteral(", "));
 }
 
-void runScript(Transaction &transaction, Query &query, bool dropAllowed)
+void runScript(Transaction &transaction, Query &query, bool dropAllowed, const std::function<void()> &beforeDrop)
 {
     transaction.StartTransaction();
     exec(query, script::RevokeAdmnaccount);
@@ -60,8 +60,11 @@ void runScript(Transaction &transaction, Query &query, bool dropAllowed)
     query.setSQL(QString::fromUtf16(script::CountMarker));
     query.ParamByName(QString::fromUtf16(script::MarkerParam)).setAsString(QString::fromUtf16(script::Marker));
     query.Open();
-    if (query.Fields(0).AsInteger() <= 0 && dropAllowed)
+    if (query.Fields(0).AsInteger() <= 0 && dropAllowed) {
+        if (beforeDrop)
+            beforeDrop();
         exec(query, dropDomainColumnsSql());
+    }
 
     if (transaction.Active())
         transaction.Commit();

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace ibclient {
 class Database;
 class Query;
@@ -35,8 +37,11 @@ QString dropDomainColumnsSql();
 
 // The script in the running run's transaction: revokes, first commit point, grants, second
 // commit point, the marker count, and the column drop when the count is 0 and dropAllowed;
-// then the commit. Throws the first error, leaving the transaction for the caller to roll back.
-void runScript(ibclient::Transaction &transaction, ibclient::Query &query, bool dropAllowed = true);
+// then the commit. beforeDrop, when given, runs just before the drop in the same transaction;
+// what it throws stops the script there, as a statement's error would. Throws the first error,
+// leaving the transaction for the caller to roll back.
+void runScript(ibclient::Transaction &transaction, ibclient::Query &query, bool dropAllowed = true,
+               const std::function<void()> &beforeDrop = {});
 
 // Rolls back to the last commit point when the transaction is running, letting the rollback's
 // error through. Released active, a transaction would roll back by itself and swallow that error.

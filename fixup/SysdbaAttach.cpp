@@ -3,6 +3,12 @@
 #include <ibclient/Database.h>
 #include <ibclient/DatabaseError.h>
 
+#include "fixup/ServerLogins.h"
+#include "fixup/TargetList.h"
+#include "fixup/Texts.h"
+
+#include <QElapsedTimer>
+
 #include <optional>
 
 namespace fixup {
@@ -12,12 +18,13 @@ namespace {
 struct Failure {
     QString reason;
     bool passwordRejected = false;
+    bool timedOut = false;
 };
 
 // One attempt: the parameters rebuilt from nothing, then the attachment. Only the attachment's
 // own errors are caught; Connected() tells the outcome.
 std::optional<Failure> attempt(ibclient::Database &database, const QString &connectionString,
-                               const QString &password)
+                               const QString &password, int timeoutSeconds = 0)
 {
     database.setConnected(false);
     database.setLoginPrompt(false);
@@ -26,11 +33,21 @@ std::optional<Failure> attempt(ibclient::Database &database, const QString &conn
     database.Params() << QStringLiteral("USER_NAME=sysdba");
     database.Params() << QStringLiteral("PASSWORD=") + password;
     database.Params() << QStringLiteral("lc_ctype=WIN1251");
+    if (timeoutSeconds > 0)
+        database.Params() << QStringLiteral("CONNECT_TIMEOUT=%1").arg(timeoutSeconds);
     Failure failure;
+    QElapsedTimer clock;
+    clock.start();
     try {
         database.setConnected(true);
     } catch (const ibclient::DatabaseError &error) {
         failure = {error.message(), error.errorCode() == isc_login};
+        // The client gives up on a silent server with the words of a refused or broken connection
+        // ("connection rejected by remote interface"); the time it waited tells them apart.
+        bool network = false;
+        for (ISC_STATUS code : {isc_connect_reject, isc_network_error, isc_net_read_err, isc_net_connect_err})
+            network = network || error.hasCode(code);
+        failure.timedOut = timeoutSeconds > 0 && network && clock.elapsed() >= timeoutSeconds * 1000 - 250;
     } catch (const ibclient::Exception &error) {
         failure.reason = error.message();
     } catch (...) {
@@ -43,17 +60,53 @@ std::optional<Failure> attempt(ibclient::Database &database, const QString &conn
 } // namespace
 
 bool attachAsSysdba(ibclient::Database &database, const QString &connectionString, const QString &firstPassword,
-                    const std::function<QString()> &fallbackPassword, QString *reason)
+                    const std::function<QString()> &fallbackPassword)
 {
-    const std::optional<Failure> first = attempt(database, connectionString, firstPassword);
-    if (!first)
+    return !attempt(database, connectionString, firstPassword) ||
+           !attempt(database, connectionString, fallbackPassword());
+}
+
+namespace {
+
+QString reasonOf(const Failure &failure, int timeoutSeconds)
+{
+    return failure.timedOut ? texts::serverDidNotAnswer(timeoutSeconds) : failure.reason;
+}
+
+} // namespace
+
+bool attachForBatch(ibclient::Database &database, const QString &connectionString, const BatchLogin &login,
+                    QString *reason)
+{
+    std::optional<ServerLogins::Turn> turn;
+    if (login.servers)
+        turn.emplace(*login.servers, serverKey(connectionString));
+    const bool fallbackFirst = turn && turn->order() == ServerLogins::Order::FallbackThenFirst;
+    const QString &one = fallbackFirst ? login.passwords.fallback : login.passwords.first;
+    const QString &other = fallbackFirst ? login.passwords.first : login.passwords.fallback;
+
+    const std::optional<Failure> first = attempt(database, connectionString, one, login.timeoutSeconds);
+    if (!first) {
+        if (turn)
+            turn->accepted(fallbackFirst);
         return true;
-    const std::optional<Failure> fallback = attempt(database, connectionString, fallbackPassword());
-    if (!fallback)
+    }
+    if (turn && !fallbackFirst && first->passwordRejected)
+        turn->firstRejected();
+    const std::optional<Failure> second = attempt(database, connectionString, other, login.timeoutSeconds);
+    if (!second) {
+        if (turn)
+            turn->accepted(!fallbackFirst);
         return true;
-    if (reason)
-        *reason = fallback->passwordRejected && !first->passwordRejected ? first->reason : fallback->reason;
+    }
+    if (reason) {
+        if (first->passwordRejected && second->passwordRejected)
+            *reason = texts::bothPasswordsRejected();
+        else
+            *reason = reasonOf(second->passwordRejected ? *first : *second, login.timeoutSeconds);
+    }
     return false;
 }
 
 } // namespace fixup
+

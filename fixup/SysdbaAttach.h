@@ -10,6 +10,8 @@ class Database;
 
 namespace fixup {
 
+class ServerLogins;
+
 // The two passwords of the deployment settings, in the order they are tried.
 struct Passwords {
     QString first;
@@ -19,18 +21,26 @@ struct Passwords {
 // Attaches database to connectionString as sysdba, in WIN1251, with the first password and,
 // only when that fails, with the fallback password, which is asked for only then: the dialog
 // run reads its settings no earlier than it needs them. No error of either attempt escapes;
-// one of fallbackPassword() does. Returns whether the database is attached. When it is not and
-// reason is given, *reason is what the client said of the attempt that tells most: a rejected
-// password is to be expected of one of the two, so another reason of the other attempt (no
-// such file, no server) wins over it; otherwise the last attempt's. It may be empty.
+// one of fallbackPassword() does. Returns whether the database is attached; the dialog's user
+// learns only that, never why.
 bool attachAsSysdba(ibclient::Database &database, const QString &connectionString, const QString &firstPassword,
-                    const std::function<QString()> &fallbackPassword, QString *reason = nullptr);
+                    const std::function<QString()> &fallbackPassword);
 
-inline bool attachAsSysdba(ibclient::Database &database, const QString &connectionString,
-                           const Passwords &passwords, QString *reason = nullptr)
-{
-    return attachAsSysdba(database, connectionString, passwords.first, [&passwords] { return passwords.fallback; },
-                          reason);
-}
+// How --check and --repair attach.
+struct BatchLogin {
+    Passwords passwords;
+    // Bounds each attempt's wait for a server that took the connection; 0 leaves the client's own.
+    int timeoutSeconds = 0;
+    // Shared by the run's targets: which password each server takes. None: the usual order always.
+    ServerLogins *servers = nullptr;
+};
+
+// Attaches as attachAsSysdba does, each attempt bounded by login.timeoutSeconds, trying first
+// the password the server is known to take (see ServerLogins); never more than the two
+// attempts. When it fails, *reason says why in the words the run's lines use: of the two
+// attempts, a failure that is not a rejected login (no such file, the network, a timeout) is the
+// one named; when the server rejected both passwords, that is said.
+bool attachForBatch(ibclient::Database &database, const QString &connectionString, const BatchLogin &login,
+                    QString *reason);
 
 } // namespace fixup

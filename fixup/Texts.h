@@ -21,6 +21,16 @@ inline QString connectionFailedBecause(const QString &reason)
     return reason.isEmpty() ? connectionFailed() : connectionFailed() + QStringLiteral(" Причина: ") + reason;
 }
 
+// Why a run without a dialog could not attach, when it was not the other attempt's reason.
+inline QString serverDidNotAnswer(int seconds)
+{
+    return QStringLiteral("сървърът не отговори в срок от %1 с (--timeout)").arg(seconds);
+}
+inline QString bothPasswordsRejected()
+{
+    return QStringLiteral("сървърът отхвърли и двете пароли за sysdba от настройките (първата и резервната)");
+}
+
 inline QString settingsMissing(const QStringList &files)
 {
     return QStringLiteral("Липсва файлът с настройките за връзка (търсен е %1). Създайте го с "
@@ -155,6 +165,19 @@ inline QString optionJobs()
                           "една след друга).");
 }
 inline QString optionJobsValue() { return QStringLiteral("брой"); }
+inline QString optionTimeout()
+{
+    return QStringLiteral("Колко секунди да се чака отговор на сървъра при всеки опит за свързване "
+                          "(по подразбиране 30). Базата има два опита, по един за всяка парола.");
+}
+inline QString optionTimeoutValue() { return QStringLiteral("секунди"); }
+inline QString optionKeepDropped()
+{
+    return QStringLiteral("Със --repair: папката, в която преди премахването на колоните се записват "
+                          "стойностите им, по един файл за база (по подразбиране "
+                          "$XDG_STATE_HOME/fixup/dropped или ~/.local/state/fixup/dropped).");
+}
+inline QString optionKeepDroppedValue() { return QStringLiteral("папка"); }
 inline QString optionFrom()
 {
     return QStringLiteral("Чете целите от файл, по една на ред (- за стандартния вход); празните редове "
@@ -175,7 +198,8 @@ inline QString argumentTargetsDescription()
 inline QString helpFooter()
 {
     return QStringLiteral("\nИзходни кодове: 0 при успех, 1 при грешка, 2 при грешен команден ред, "
-                          "3 когато --check намери база за поправка, 130 след Ctrl+C.\n"
+                          "3 когато --check намери база за поправка, 130 след Ctrl+C, 143 след SIGTERM, "
+                          "129 след SIGHUP.\n"
                           "Паролите се четат само от файла с настройките (вижте --set-passwords).\n"
                           "Подробности: man fixup\n");
 }
@@ -211,6 +235,12 @@ inline QString jobsOutOfRange(int maximum)
 {
     return QStringLiteral("--jobs иска цяло число от 1 до %1.").arg(maximum);
 }
+inline QString timeoutOutOfRange(int maximum)
+{
+    return QStringLiteral("--timeout иска цяло число секунди от 1 до %1.").arg(maximum);
+}
+inline QString keepDroppedNeedsRepair() { return QStringLiteral("--keep-dropped се използва само със --repair."); }
+inline QString keepDroppedEmpty() { return QStringLiteral("--keep-dropped иска папка."); }
 inline QString noTargets() { return QStringLiteral("Не е посочена нито една база данни."); }
 inline QString emptyTarget() { return QStringLiteral("Празна цел в командния ред."); }
 inline QString targetListUnreadable(const QString &file)
@@ -394,7 +424,31 @@ inline QString notStarted(int count)
 inline QString interrupting()
 {
     return QStringLiteral("Прекъсване: нови бази не се започват, започнатите се довършват. Още едно Ctrl+C "
-                          "ги спира веднага и сървърът отменя незавършеното след последната точка на запис.");
+                          "(или още един сигнал) ги спира веднага и сървърът отменя незавършеното след "
+                          "последната точка на запис.");
+}
+
+// A repair that failed because another run repaired the same database meanwhile.
+inline QString repairedMeanwhile()
+{
+    return QStringLiteral("поправена междувременно от друго пускане (поправката тук не успя, проверката след "
+                          "нея я намери актуална)");
+}
+
+// The values of the dropped columns, kept before the drop.
+inline QString droppedValuesKept(const QString &file)
+{
+    return QStringLiteral("премахнатите стойности са запазени в %1").arg(file);
+}
+inline QString droppedValuesNotKept(const QString &file, const QString &reason)
+{
+    return QStringLiteral("стойностите на колоните не могат да бъдат запазени в %1 (%2), затова колоните не са "
+                          "премахнати")
+        .arg(file, reason);
+}
+inline QString noStateFolder()
+{
+    return QStringLiteral("не е известна папка за състоянието (няма нито XDG_STATE_HOME, нито HOME)");
 }
 
 } // namespace fixup::texts

@@ -17,6 +17,8 @@ char itemFor(const QString &name)
         return isc_dpb_password;
     if (name.compare(QLatin1String("lc_ctype"), Qt::CaseInsensitive) == 0)
         return isc_dpb_lc_ctype;
+    if (name.compare(QLatin1String("connect_timeout"), Qt::CaseInsensitive) == 0)
+        return isc_dpb_connect_timeout;
     return 0;
 }
 
@@ -62,6 +64,18 @@ QByteArray Database::parameterBlock(const QStringList &params)
         if (!item)
             throw Exception(QStringLiteral("Unknown connection parameter: %1").arg(name));
         const QString text = equals < 0 ? QString() : line.mid(equals + 1);
+        if (item == isc_dpb_connect_timeout) {
+            // A number of seconds, sent as the client reads numbers: four bytes, least significant first.
+            bool number = false;
+            const int seconds = text.trimmed().toInt(&number);
+            if (!number || seconds < 0)
+                throw Exception(QStringLiteral("Connection parameter %1 must be a number of seconds").arg(name));
+            block += item;
+            block += char(4);
+            for (int shift = 0; shift < 32; shift += 8)
+                block += char((quint32(seconds) >> shift) & 0xff);
+            continue;
+        }
         // Refused when the connection's character set could not carry it, whatever form it travels in.
         QByteArray value = Win1251::encode(text, QStringLiteral("Connection parameter %1").arg(name));
         // The client reads the user name and the password in the process's character set (as it

@@ -16,11 +16,13 @@ namespace ibclient {
 class LayerKey;
 
 // One attachment to a database. Parameters are the lines of Params(), name=value:
-// USER_NAME, PASSWORD and LC_CTYPE (names in any letter case) become the parameter block
-// items user_name, password and lc_ctype in the order of the lines, each value at most 255
-// bytes. User name and password go in the process's local 8-bit form (UTF-8), which the client
-// reads them in, and must also be text WIN1251 can carry; lc_ctype goes as it is. Any other line
-// is an error at attachment.
+// USER_NAME, PASSWORD, LC_CTYPE and CONNECT_TIMEOUT (names in any letter case) become the
+// parameter block items user_name, password, lc_ctype and connect_timeout in the order of the
+// lines, each value at most 255 bytes. CONNECT_TIMEOUT is a number of seconds: how long the client
+// waits for a server that took the connection to answer it (0: the client's own setting).
+// User name and password go in the process's local 8-bit form (UTF-8), which the client reads
+// them in, and must also be text WIN1251 can carry; lc_ctype goes as it is. Any other line is an
+// error at attachment.
 //
 // Transactions are made on a database (Transaction(Database &)) and must be released before it:
 // in a build with assertions on (no NDEBUG) the database counts them and its destructor stops

@@ -23,11 +23,31 @@ QString interpret(const ISC_STATUS *status)
     return text;
 }
 
+// The error codes of the vector, up to its warnings.
+std::vector<ISC_STATUS> codesOf(const ISC_STATUS *status)
+{
+    std::vector<ISC_STATUS> codes;
+    for (int i = 0; i + 1 < ISC_STATUS_LENGTH && status[i] != isc_arg_end;) {
+        const ISC_STATUS kind = status[i];
+        if (kind == isc_arg_warning)
+            break;
+        if (kind == isc_arg_gds)
+            codes.push_back(status[i + 1]);
+        i += kind == isc_arg_cstring ? 3 : 2;
+    }
+    return codes;
+}
+
 } // namespace
 
 DatabaseError::DatabaseError(const ISC_STATUS *status)
-    : Exception(interpret(status)), m_errorCode(status[1])
+    : Exception(interpret(status)), m_errorCode(status[1]), m_codes(codesOf(status))
 {
+}
+
+bool DatabaseError::hasCode(ISC_STATUS code) const noexcept
+{
+    return std::find(m_codes.begin(), m_codes.end(), code) != m_codes.end();
 }
 
 void DatabaseError::check(const ISC_STATUS *status)

@@ -6,6 +6,9 @@
 
 #include <ibase.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace ibclient {
 
 // An error reported through a status vector, by the server or the client library.
@@ -17,6 +20,9 @@ public:
 
     // The primary error code (status[1]), for code that must tell cases apart.
     ISC_STATUS errorCode() const noexcept { return m_errorCode; }
+    // Whether code is among the vector's error codes, the primary one or a later one (an update
+    // conflict comes under "deadlock", an object in use under "unsuccessful metadata update").
+    bool hasCode(ISC_STATUS code) const noexcept;
 
     // True when the vector holds an error; a vector of warnings only is a success.
     static bool isError(const ISC_STATUS *status) noexcept { return status[0] == 1 && status[1] != 0; }
@@ -26,6 +32,7 @@ public:
 
 private:
     ISC_STATUS m_errorCode;
+    std::vector<ISC_STATUS> m_codes;
 };
 
 } // namespace ibclient

@@ -5,16 +5,20 @@
 #include <fixup/BatchReport.h>
 #include <fixup/BatchRunner.h>
 #include <fixup/DatabaseCheck.h>
+#include <fixup/ServerLogins.h>
 #include <fixup/TargetList.h>
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 
 #include <atomic>
+#include <csignal>
 #include <mutex>
 #include <set>
 #include <stdexcept>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -45,6 +49,9 @@ TEST(TargetList, ATargetBecomesAConnectionString)
         {"a colon in a relative path's file name", "a/b/c:d", "127.0.0.1/3050:/home/op/a/b/c:d.gdb"},
         {"what reads as host/service:path is one", "a/b:c", "a/b:c"},
         {"a colon at the end", "db7:", "127.0.0.1/3050:/home/op/db7:.gdb"},
+        {"a path cleaned", "./a//b/../sys", "127.0.0.1/3050:/home/op/a/sys.gdb"},
+        {"a connection string's path cleaned", "DB7:/data//x/../sys.gdb", "DB7:/data/sys.gdb"},
+        {"a relative path at a server stays relative", "db7/3051:./data//sys.gdb", "db7/3051:data/sys.gdb"},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.name);
@@ -73,6 +80,42 @@ TEST(TargetList, AListSkipsBlankAndCommentLinesAndRepeatsRunOnce)
     strings.removeDuplicates();
     EXPECT_EQ(strings,
               (QStringList{"127.0.0.1/3050:/srv/a/sys.gdb", "db7/3050:/data/sys.gdb", "127.0.0.1/3050:/srv/b/sys#1.gdb"}));
+}
+
+TEST(TargetList, SpellingsOfOneDatabaseRunOnceAndOthersStayApart)
+{
+    struct Row {
+        const char *name;
+        QStringList spellings;
+        bool oneDatabase;
+    };
+    const Row rows[] = {
+        {"a relative name in its spellings",
+         {"dir/sys", "./dir/sys", "dir//sys.gdb", "dir/./x/../sys.gdb", "/home/op/dir/sys.gdb"}, true},
+        {"a path and its connection strings",
+         {"/srv/sys.gdb", "127.0.0.1:/srv/sys.gdb", "127.0.0.1/3050:/srv/sys.gdb", "127.0.0.1/gds_db:/srv//sys.gdb"},
+         true},
+        {"a host in another letter case", {"DB7.example.org:/d/sys.gdb", "db7.example.ORG/3050:/d/sys.gdb"}, true},
+        {"a relative path at a server", {"db7:data/sys.gdb", "db7:data/./sys.gdb", "db7/3050:data//sys.gdb"}, true},
+        {"another port", {"db7:/d/sys.gdb", "db7/3051:/d/sys.gdb"}, false},
+        {"names are not looked up", {"127.0.0.1:/d/sys.gdb", "localhost:/d/sys.gdb"}, false},
+        {"letter case in a path counts", {"/srv/Sys.gdb", "/srv/sys.gdb"}, false},
+        {"an alias is not a file", {"db7:sys", "db7:/d/sys.gdb"}, false},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        const QStringList distinct = fixup::distinctTargets(r.spellings, QStringLiteral("/home/op"));
+        if (r.oneDatabase)
+            EXPECT_EQ(distinct, QStringList{fixup::connectionStringForTarget(r.spellings[0], QStringLiteral("/home/op"))});
+        else
+            EXPECT_EQ(distinct.size(), r.spellings.size()) << distinct.join(QLatin1Char(' ')).toStdString();
+        // The spellings of one database name one server too, where its logins are checked.
+        if (r.oneDatabase) {
+            for (const QString &spelling : r.spellings)
+                EXPECT_EQ(fixup::serverKey(fixup::connectionStringForTarget(spelling, QStringLiteral("/home/op"))),
+                          fixup::serverKey(distinct.value(0)));
+        }
+    }
 }
 
 TEST(TargetList, ReadsAFileAndRefusesWhatItCannotRead)
@@ -204,6 +247,50 @@ TEST(BatchRunner, NoTargetsIsDoneAtOnce)
     EXPECT_EQ(runner.next(std::chrono::milliseconds(0)), std::nullopt);
 }
 
+TEST(ServerLogins, OthersOnTheServerWaitForTheFirstAndThenTryWhatItLearned)
+{
+    using fixup::ServerLogins;
+    using Order = ServerLogins::Order;
+    struct Row {
+        const char *name;
+        void (*learn)(ServerLogins::Turn &);
+        Order later;
+    };
+    const Row rows[] = {
+        {"the first rejected, the fallback taken",
+         [](ServerLogins::Turn &t) { t.firstRejected(); t.accepted(true); }, Order::FallbackThenFirst},
+        {"the first taken", [](ServerLogins::Turn &t) { t.accepted(false); }, Order::FirstThenFallback},
+        {"the first rejected, the fallback failed otherwise", [](ServerLogins::Turn &t) { t.firstRejected(); },
+         Order::FallbackThenFirst},
+        {"no attachment at all: nothing learned", [](ServerLogins::Turn &) {}, Order::FirstThenFallback},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        ServerLogins logins;
+        std::optional<ServerLogins::Turn> first;
+        first.emplace(logins, QStringLiteral("db7/3050"));
+        EXPECT_EQ(first->order(), Order::FirstThenFallback) << "the first on a server goes as usual";
+        std::atomic<int> laterOrder{-1};
+        std::thread later([&] {
+            const ServerLogins::Turn turn(logins, QStringLiteral("db7/3050"));
+            laterOrder = int(turn.order());
+        });
+        {
+            const ServerLogins::Turn other(logins, QStringLiteral("db8/3050"));
+            EXPECT_EQ(other.order(), Order::FirstThenFallback) << "another server waits for nobody";
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_EQ(laterOrder.load(), -1) << "went on before the first had learned anything";
+        r.learn(*first);
+        first.reset();
+        later.join();
+        EXPECT_EQ(laterOrder.load(), int(r.later));
+        // Nobody waits any more once one has tried.
+        const ServerLogins::Turn again(logins, QStringLiteral("db7/3050"));
+        EXPECT_EQ(again.order(), r.later);
+    }
+}
+
 TEST(BatchReport, EachVerdictHasItsLineAndItsJsonObject)
 {
     struct Row {
@@ -223,6 +310,13 @@ TEST(BatchReport, EachVerdictHasItsLineAndItsJsonObject)
         {"an error of several lines stays on one", {target, {Verdict::Error, "unsuccessful metadata update\r\n"
                                                                              "ALTER TABLE USERS failed\r\n"}, 7},
          target + QStringLiteral(": грешка — unsuccessful metadata update; ALTER TABLE USERS failed"), "error"},
+        {"a full stop before a joint goes", {target, {Verdict::Error, "Причина: Unable to complete network request "
+                                                                     "to host \"127.0.0.1\".\r\n"
+                                                                     "Failed to establish a connection."}, 7},
+         target + QStringLiteral(": грешка — Причина: Unable to complete network request to host \"127.0.0.1\"; "
+                                 "Failed to establish a connection."), "error"},
+        {"a cut line keeps its ellipsis", {target, {Verdict::Error, "a long line...\nnext"}, 1},
+         target + QStringLiteral(": грешка — a long line...; next"), "error"},
         {"quotes and a backslash", {QStringLiteral("h:/a \"b\"\\c"), {Verdict::Error, "\"x\"\t"}, 1},
          QStringLiteral("h:/a \"b\"\\c: грешка — \"x\""), "error"},
     };
@@ -238,7 +332,13 @@ TEST(BatchReport, EachVerdictHasItsLineAndItsJsonObject)
         EXPECT_EQ(object.keys(), (QStringList{"message", "ms", "status", "target"}));
         EXPECT_EQ(object.value(QStringLiteral("target")).toString(), r.finished.target);
         EXPECT_EQ(object.value(QStringLiteral("status")).toString(), r.status);
-        EXPECT_EQ(object.value(QStringLiteral("message")).toString(), r.finished.result.message);
+        // The same words as the text line, after its verdict.
+        const QString message = object.value(QStringLiteral("message")).toString();
+        EXPECT_TRUE(r.line.endsWith(message)) << message.toStdString();
+        EXPECT_EQ(message.isEmpty(), r.finished.result.message.isEmpty());
+        // A lone full stop before a joint; an ellipsis may stand there.
+        static const QRegularExpression stopAtJoint(QStringLiteral("[^.]\\.;"));
+        EXPECT_FALSE(message.contains(QLatin1Char('\n')) || message.contains(stopAtJoint)) << message.toStdString();
         EXPECT_TRUE(object.value(QStringLiteral("ms")).isDouble());
         EXPECT_EQ(object.value(QStringLiteral("ms")).toInteger(-1), r.finished.ms);
     }
@@ -251,24 +351,26 @@ TEST(BatchReport, ExitCodeFollowsTheWorstVerdict)
         const char *name;
         Mode mode;
         std::vector<Verdict> verdicts;
-        bool interrupted;
+        int stopSignal;
         int exitCode;
     };
     const Row rows[] = {
-        {"all up to date", Mode::Check, {Verdict::UpToDate, Verdict::UpToDate}, false, 0},
-        {"a check finds work", Mode::Check, {Verdict::UpToDate, Verdict::NeedsRepair}, false, 3},
-        {"an error beats work found", Mode::Check, {Verdict::NeedsRepair, Verdict::Error}, false, 1},
-        {"repaired and up to date", Mode::Repair, {Verdict::Repaired, Verdict::UpToDate}, false, 0},
-        {"a repair with an error", Mode::Repair, {Verdict::Repaired, Verdict::Error}, false, 1},
-        {"interrupted, all fine", Mode::Repair, {Verdict::Repaired}, true, 130},
-        {"interrupted beats an error", Mode::Check, {Verdict::Error}, true, 130},
+        {"all up to date", Mode::Check, {Verdict::UpToDate, Verdict::UpToDate}, 0, 0},
+        {"a check finds work", Mode::Check, {Verdict::UpToDate, Verdict::NeedsRepair}, 0, 3},
+        {"an error beats work found", Mode::Check, {Verdict::NeedsRepair, Verdict::Error}, 0, 1},
+        {"repaired and up to date", Mode::Repair, {Verdict::Repaired, Verdict::UpToDate}, 0, 0},
+        {"a repair with an error", Mode::Repair, {Verdict::Repaired, Verdict::Error}, 0, 1},
+        {"Ctrl+C, all fine", Mode::Repair, {Verdict::Repaired}, SIGINT, 130},
+        {"Ctrl+C beats an error", Mode::Check, {Verdict::Error}, SIGINT, 130},
+        {"SIGTERM", Mode::Repair, {Verdict::Repaired}, SIGTERM, 143},
+        {"SIGHUP beats work found", Mode::Check, {Verdict::NeedsRepair}, SIGHUP, 129},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.name);
         fixup::BatchReport report(r.mode, int(r.verdicts.size()) + 1, false);
         for (Verdict verdict : r.verdicts)
             report.add({QStringLiteral("t"), {verdict, {}}, 0});
-        EXPECT_EQ(report.exitCode(r.interrupted), r.exitCode);
+        EXPECT_EQ(report.exitCode(r.stopSignal), r.exitCode);
         EXPECT_EQ(report.done(), int(r.verdicts.size()));
         EXPECT_TRUE(report.summary(61000).contains(QStringLiteral("1:01")));
         EXPECT_TRUE(report.summary(0).contains(QStringLiteral("не бяха започнати"))) << "one was never started";

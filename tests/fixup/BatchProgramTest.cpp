@@ -27,15 +27,10 @@
 
 #include <gtest/gtest.h>
 
-namespace fixup {
-// Found by gtest through the enum's namespace.
-void PrintTo(Verdict verdict, std::ostream *out)
-{
-    *out << statusWord(verdict).toStdString();
-}
-} // namespace fixup
+#include "BatchProgram.h"
 
 using fixup::Verdict;
+using namespace batchtest;
 using testsupport::FirebirdServer;
 using testsupport::Privilege;
 using testsupport::droppedColumns;
@@ -44,191 +39,6 @@ using testsupport::TestDatabase;
 using testsupport::TestDatabaseOptions;
 
 namespace {
-
-const QString marker = QStringLiteral("update 7: ALTER TABLE USERS ADD USER_DOMAINNAME VARCHAR(100)");
-const QStringList grantedRight = {
-    QStringLiteral("grant all on SELFUPDATES to admnaccount with grant option"),
-    QStringLiteral("grant all on SELFUPDATES to syscreat with grant option"),
-};
-const QString dropColumns =
-    QStringLiteral("ALTER TABLE USERS DROP USER_DOMAINNAME, DROP USER_DOMAINUSER, DROP USER_DOMAINSID");
-
-Verdict verdictOf(const QString &status)
-{
-    static const QHash<QString, Verdict> words = {{"up-to-date", Verdict::UpToDate},
-                                                  {"needs-repair", Verdict::NeedsRepair},
-                                                  {"repaired", Verdict::Repaired},
-                                                  {"error", Verdict::Error}};
-    return words.value(status, Verdict(-1));
-}
-
-struct Line {
-    Verdict verdict = Verdict(-1);
-    QString message;
-};
-
-struct Outcome {
-    int exitCode = -1;
-    QString out;
-    QString err;
-    QHash<QString, Line> lines; // by target
-    int lineCount = 0;
-};
-
-// Every line must parse, exactly four keys, each target once.
-void parseJsonLines(Outcome &outcome)
-{
-    for (const QString &text : outcome.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        ++outcome.lineCount;
-        QJsonParseError error;
-        const QJsonObject object = QJsonDocument::fromJson(text.toUtf8(), &error).object();
-        ASSERT_EQ(error.error, QJsonParseError::NoError) << text.toStdString();
-        EXPECT_EQ(object.keys(), (QStringList{"message", "ms", "status", "target"})) << text.toStdString();
-        EXPECT_TRUE(object.value(QStringLiteral("message")).isString());
-        EXPECT_TRUE(object.value(QStringLiteral("ms")).isDouble());
-        EXPECT_GE(object.value(QStringLiteral("ms")).toInteger(-1), 0);
-        const QString target = object.value(QStringLiteral("target")).toString();
-        EXPECT_FALSE(outcome.lines.contains(target)) << "twice: " << target.toStdString();
-        outcome.lines.insert(target, {verdictOf(object.value(QStringLiteral("status")).toString()),
-                                      object.value(QStringLiteral("message")).toString()});
-    }
-}
-
-// "target: verdict" or "target: verdict — reason", the verdict in Bulgarian.
-void parseTextLines(Outcome &outcome)
-{
-    const Verdict all[] = {Verdict::UpToDate, Verdict::NeedsRepair, Verdict::Repaired, Verdict::Error};
-    for (const QString &text : outcome.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        ++outcome.lineCount;
-        bool matched = false;
-        for (Verdict verdict : all) {
-            const QString word = QStringLiteral(": ") + fixup::verdictText(verdict);
-            const qsizetype at = text.lastIndexOf(word);
-            if (at < 0)
-                continue;
-            const QString rest = text.mid(at + word.size());
-            if (!rest.isEmpty() && !rest.startsWith(QStringLiteral(" — ")))
-                continue;
-            outcome.lines.insert(text.left(at), {verdict, rest.mid(3)});
-            matched = true;
-            break;
-        }
-        EXPECT_TRUE(matched) << text.toStdString();
-    }
-}
-
-class Program {
-public:
-    Program()
-    {
-        EXPECT_TRUE(m_config.isValid());
-        QDir(m_config.path()).mkpath(QStringLiteral("home/fixup"));
-        QDir(m_config.path()).mkpath(QStringLiteral("system"));
-        const QString right = FirebirdServer::instance().sysdbaPassword();
-        setPasswords(right, right);
-    }
-
-    void setPasswords(const QString &first, const QString &fallback)
-    {
-        QFile file(settingsFile());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-        file.write(QStringLiteral("[Connection]\nFirstPassword=%1\nFallbackPassword=%2\n")
-                       .arg(fixup::settingsValueText(first), fixup::settingsValueText(fallback))
-                       .toUtf8());
-    }
-    void removeSettings() { QFile::remove(settingsFile()); }
-
-    // Started with no display at all: a window, or merely a QApplication, would end the
-    // program with an error instead of an answer.
-    void start(QProcess &program, const QStringList &arguments, const QString &folder = QString()) const
-    {
-        start(program, QStringLiteral(FIXUP_PROGRAM), arguments, folder);
-    }
-    void start(QProcess &program, const QString &file, const QStringList &arguments,
-               const QString &folder = QString()) const
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-            environment.remove(QString::fromLatin1(name));
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_config.filePath(QStringLiteral("home")));
-        environment.insert(QStringLiteral("XDG_CONFIG_DIRS"), m_config.filePath(QStringLiteral("system")));
-        program.setProcessEnvironment(environment);
-        if (!folder.isEmpty())
-            program.setWorkingDirectory(folder);
-        program.start(file, arguments);
-    }
-
-    // The same under a terminal of its own (script(1) gives it one), standard output and
-    // error both on it, as a person at the keyboard sees them.
-    QString runOnTerminal(const QStringList &arguments) const
-    {
-        QStringList quoted{QStringLiteral(FIXUP_PROGRAM)};
-        for (const QString &argument : arguments)
-            quoted << QLatin1Char('\'') + argument + QLatin1Char('\'');
-        QProcess program;
-        start(program, QStringLiteral("script"), {"-qec", quoted.join(QLatin1Char(' ')), "/dev/null"});
-        EXPECT_TRUE(program.waitForFinished(120000));
-        return QString::fromUtf8(program.readAllStandardOutput());
-    }
-
-    Outcome run(const QStringList &arguments, const QString &folder = QString()) const
-    {
-        QProcess program;
-        start(program, arguments, folder);
-        return finish(program, arguments.contains(QStringLiteral("--json")));
-    }
-
-    static Outcome finish(QProcess &program, bool json, const QByteArray &readBefore = QByteArray())
-    {
-        Outcome outcome;
-        if (!program.waitForFinished(300000)) {
-            ADD_FAILURE() << "the program did not end";
-            program.kill();
-            program.waitForFinished();
-            return outcome;
-        }
-        outcome.exitCode = program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
-        outcome.out = QString::fromUtf8(readBefore + program.readAllStandardOutput());
-        outcome.err = QString::fromUtf8(program.readAllStandardError());
-        if (json)
-            parseJsonLines(outcome);
-        else
-            parseTextLines(outcome);
-        // Not a terminal: the summary alone, never a progress line redrawn in place.
-        EXPECT_FALSE(outcome.err.contains(QLatin1Char('\r'))) << outcome.err.toStdString();
-        return outcome;
-    }
-
-    QString settingsFile() const { return m_config.filePath(QStringLiteral("home/fixup/fixup.conf")); }
-
-private:
-    QTemporaryDir m_config;
-};
-
-// What the check must leave as it found: privileges, columns, formats (a DDL adds one), rows.
-QStringList snapshot(const TestDatabase &database)
-{
-    QStringList all;
-    const QString queries[] = {
-        QStringLiteral("select rdb$user, rdb$privilege, rdb$grant_option, rdb$field_name, rdb$grantor, "
-                       "rdb$relation_name from rdb$user_privileges order by 1, 2, 3, 4, 5, 6"),
-        QStringLiteral("select rdb$relation_name, rdb$field_name, rdb$field_position from rdb$relation_fields "
-                       "where rdb$system_flag = 0 order by 1, 2"),
-        QStringLiteral("select rdb$relation_id, rdb$format from rdb$formats order by 1, 2"),
-    };
-    for (const QString &query : queries)
-        all << database.rows(query) << QStringLiteral("--");
-    const QStringList tables = database.rows(QStringLiteral(
-        "select rdb$relation_name from rdb$relations where rdb$system_flag = 0 order by 1"));
-    // The layer reads no blob: its text comes cast.
-    for (const QString &table : tables)
-        all << table << database.rows(table == QLatin1String("SELFUPDATES")
-                                          ? QStringLiteral("select SU_ID, SU_NAME, cast(SU_BLOB as varchar(4000)) "
-                                                           "from SELFUPDATES order by 1")
-                                          : QStringLiteral("select * from %1 order by 1").arg(table));
-    return all;
-}
 
 enum class Named { ConnectionString, PathWithoutExtension, Missing, NothingListens };
 
@@ -578,7 +388,7 @@ TEST(BatchProgram, PasswordsComeFromTheSettingsFileOnly)
             if (r.message.isEmpty())
                 EXPECT_EQ(message, QString());
             else
-                EXPECT_TRUE(message.startsWith(r.message) && message.contains(QStringLiteral("password are not defined")))
+                EXPECT_TRUE(message.startsWith(r.message) && message.contains(fixup::texts::bothPasswordsRejected()))
                     << message.toStdString();
             EXPECT_FALSE(outcome.out.contains(right) || outcome.err.contains(right)) << "a password shown";
         }
@@ -591,42 +401,51 @@ TEST(BatchProgram, PasswordsComeFromTheSettingsFileOnly)
     EXPECT_TRUE(missing.err.contains(QStringLiteral("fixup --set-passwords"))) << missing.err.toStdString();
 }
 
-// Ctrl+C while many repairs run: what started ends by the script's own rules and has its
-// line; what did not start is untouched.
+// Ctrl+C, or SIGTERM as cron's timeout and systemd send it, while many repairs run: what
+// started ends by the script's own rules and has its line; what did not start is untouched.
 TEST(BatchProgram, InterruptedRepairLeavesEachDatabaseRepairedOrUntouched)
 {
-    Program program;
-    std::vector<std::unique_ptr<TestDatabase>> databases;
-    std::vector<QStringList> before;
-    QStringList targets;
-    for (int i = 0; i < 24; ++i) {
-        databases.push_back(std::make_unique<TestDatabase>(withRows({})));
-        before.push_back(snapshot(*databases.back()));
-        targets << databases.back()->connectionString();
-    }
+    struct Stop {
+        const char *name;
+        int signal;
+        int exitCode;
+    };
+    const Stop stops[] = {{"Ctrl+C", SIGINT, fixup::BatchReport::InterruptedExitCode}, {"SIGTERM", SIGTERM, 143}};
+    for (const Stop &stop : stops) {
+        SCOPED_TRACE(stop.name);
+        Program program;
+        std::vector<std::unique_ptr<TestDatabase>> databases;
+        std::vector<QStringList> before;
+        QStringList targets;
+        for (int i = 0; i < 24; ++i) {
+            databases.push_back(std::make_unique<TestDatabase>(withRows({})));
+            before.push_back(snapshot(*databases.back()));
+            targets << databases.back()->connectionString();
+        }
 
-    QProcess running;
-    program.start(running, QStringList{"--repair", "--json", "--jobs", "2"} + targets);
-    ASSERT_TRUE(running.waitForStarted());
-    QByteArray firstLines;
-    while (!firstLines.contains('\n') && running.waitForReadyRead(120000))
-        firstLines += running.readAllStandardOutput();
-    ASSERT_TRUE(firstLines.contains('\n')) << "no target finished";
-    ASSERT_EQ(::kill(pid_t(running.processId()), SIGINT), 0);
-    const Outcome outcome = Program::finish(running, true, firstLines);
+        QProcess running;
+        program.start(running, QStringList{"--repair", "--json", "--jobs", "2"} + targets);
+        ASSERT_TRUE(running.waitForStarted());
+        QByteArray firstLines;
+        while (!firstLines.contains('\n') && running.waitForReadyRead(120000))
+            firstLines += running.readAllStandardOutput();
+        ASSERT_TRUE(firstLines.contains('\n')) << "no target finished";
+        ASSERT_EQ(::kill(pid_t(running.processId()), stop.signal), 0);
+        const Outcome outcome = Program::finish(running, true, firstLines);
 
-    EXPECT_EQ(outcome.exitCode, fixup::BatchReport::InterruptedExitCode) << outcome.err.toStdString();
-    EXPECT_LT(outcome.lineCount, 24) << "the interruption started no new target";
-    EXPECT_TRUE(outcome.err.contains(QStringLiteral("не бяха започнати"))) << outcome.err.toStdString();
-    for (size_t i = 0; i < databases.size(); ++i) {
-        SCOPED_TRACE(i);
-        if (outcome.lines.contains(targets[i])) {
-            EXPECT_EQ(outcome.lines.value(targets[i]).verdict, Verdict::Repaired)
-                << outcome.lines.value(targets[i]).message.toStdString();
-            EXPECT_EQ(databases[i]->selfUpdatesGrants(), repairedGrants());
-            EXPECT_EQ(databases[i]->usersColumns(), droppedColumns);
-        } else {
-            EXPECT_EQ(snapshot(*databases[i]), before[i]) << "changed without a line";
+        EXPECT_EQ(outcome.exitCode, stop.exitCode) << outcome.err.toStdString();
+        EXPECT_LT(outcome.lineCount, 24) << "the interruption started no new target";
+        EXPECT_TRUE(outcome.err.contains(QStringLiteral("не бяха започнати"))) << outcome.err.toStdString();
+        for (size_t i = 0; i < databases.size(); ++i) {
+            SCOPED_TRACE(i);
+            if (outcome.lines.contains(targets[i])) {
+                EXPECT_EQ(outcome.lines.value(targets[i]).verdict, Verdict::Repaired)
+                    << outcome.lines.value(targets[i]).message.toStdString();
+                EXPECT_EQ(databases[i]->selfUpdatesGrants(), repairedGrants());
+                EXPECT_EQ(databases[i]->usersColumns(), droppedColumns);
+            } else {
+                EXPECT_EQ(snapshot(*databases[i]), before[i]) << "changed without a line";
+            }
         }
     }
 }

@@ -90,6 +90,18 @@ TEST(CommandLine, ParsesEachRequestAndRefusesWrongCombinations)
          QStringLiteral("--jobs се използва само")},
         {"--json without a mode", {"--json"}, Request::Wrong, std::nullopt, false, {},
          QStringLiteral("--json се използва само")},
+        {"--timeout 0", {"--check", "--timeout=0", "/a/sys"}, Request::Wrong, std::nullopt, false, {},
+         QStringLiteral("--timeout")},
+        {"--timeout not a number", {"--check", "--timeout", "2s", "/a/sys"}, Request::Wrong, std::nullopt, false,
+         {}, QStringLiteral("--timeout")},
+        {"--timeout over an hour", {"--repair", "--timeout=3601", "/a/sys"}, Request::Wrong, std::nullopt, false,
+         {}, QStringLiteral("--timeout")},
+        {"--timeout without a mode", {"--timeout=5", "/a/sys"}, Request::Wrong, std::nullopt, false, {},
+         QStringLiteral("--timeout се използва само")},
+        {"--keep-dropped with --check", {"--check", "--keep-dropped=/k", "/a/sys"}, Request::Wrong, std::nullopt,
+         false, {}, QStringLiteral("--keep-dropped се използва само със --repair")},
+        {"--keep-dropped empty", {"--repair", "--keep-dropped=", "/a/sys"}, Request::Wrong, std::nullopt, false,
+         {}, QStringLiteral("--keep-dropped иска папка")},
         {"--from without a mode", {"--from", "list"}, Request::Wrong, std::nullopt, false, {},
          QStringLiteral("--from се използва само")},
         {"--from with an empty name", {"--check", "--from="}, Request::Wrong, std::nullopt, false, {},
@@ -126,6 +138,8 @@ TEST(CommandLine, CheckAndRepairTakeManyTargetsAndTheirOptions)
         QStringList lists;
         int jobs;
         bool json;
+        int timeout = fixup::CommandLine::DefaultTimeout;
+        QString keepDropped = {};
     };
     const Row rows[] = {
         {"--check of two", {"--check", "/a/sys", "srv:/b/sys.gdb"}, Request::Check,
@@ -137,6 +151,9 @@ TEST(CommandLine, CheckAndRepairTakeManyTargetsAndTheirOptions)
         {"--jobs 1 and --json", {"--check", "--jobs", "1", "--json", "/a"}, Request::Check, {"/a"}, {}, 1, true},
         {"--jobs=64", {"--repair", "--jobs=64", "/a"}, Request::Repair, {"/a"}, {}, 64, false},
         {"the last --jobs", {"--repair", "--jobs=2", "--jobs=3", "/a"}, Request::Repair, {"/a"}, {}, 3, false},
+        {"--timeout", {"--check", "--timeout", "2", "/a"}, Request::Check, {"/a"}, {}, 4, false, 2},
+        {"--keep-dropped", {"--repair", "--keep-dropped", "/kept", "--timeout=3600", "/a"}, Request::Repair,
+         {"/a"}, {}, 4, false, 3600, "/kept"},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.name);
@@ -146,6 +163,8 @@ TEST(CommandLine, CheckAndRepairTakeManyTargetsAndTheirOptions)
         EXPECT_EQ(line.targetLists(), r.lists);
         EXPECT_EQ(line.jobs(), r.jobs);
         EXPECT_EQ(line.json(), r.json);
+        EXPECT_EQ(line.timeout(), r.timeout);
+        EXPECT_EQ(line.keepDropped(), r.keepDropped);
         EXPECT_EQ(line.databaseFile(), std::nullopt);
     }
 }
@@ -159,8 +178,11 @@ TEST(CommandLine, ParsingAgainForgetsTheEarlierRequest)
     EXPECT_TRUE(line.group().isEmpty());
     ASSERT_EQ(parsed(line, {"--nope"}), Request::Wrong);
     EXPECT_EQ(line.databaseFile(), std::nullopt);
-    ASSERT_EQ(parsed(line, {"--check", "--jobs=2", "--json", "--from=l", "/a"}), Request::Check);
+    ASSERT_EQ(parsed(line, {"--repair", "--jobs=2", "--json", "--from=l", "--timeout=9", "--keep-dropped=k", "/a"}),
+              Request::Repair);
     ASSERT_EQ(parsed(line, {"/a/sys"}), Request::Run);
+    EXPECT_EQ(line.timeout(), fixup::CommandLine::DefaultTimeout);
+    EXPECT_TRUE(line.keepDropped().isEmpty());
     EXPECT_TRUE(line.targets().isEmpty());
     EXPECT_TRUE(line.targetLists().isEmpty());
     EXPECT_EQ(line.jobs(), fixup::CommandLine::DefaultJobs);

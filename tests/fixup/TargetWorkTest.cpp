@@ -3,23 +3,37 @@
 #include "QtPrinters.h"
 
 #include <ClientCallRecorder.h>
+#include <HungListener.h>
 #include "RepairedState.h"
 #include "ServerTestEnvironment.h"
 #include <FirebirdServer.h>
 #include <TestDatabase.h>
 
+#include <fixup/BatchReport.h>
+#include <fixup/BatchRunner.h>
 #include <fixup/DatabaseCheck.h>
+#include <fixup/DroppedValues.h>
+#include <fixup/ServerLogins.h>
 #include <fixup/ProcessFrame.h>
 #include <fixup/Repair.h>
 #include <fixup/Texts.h>
 
+#include <ibclient/ClientApiOverride.h>
 #include <ibclient/Transaction.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <memory>
 
 #include <gtest/gtest.h>
 
 using fixup::Verdict;
 using testsupport::ClientCallRecorder;
 using testsupport::FirebirdServer;
+using testsupport::HungListener;
 using testsupport::Privilege;
 using testsupport::allColumns;
 using testsupport::droppedColumns;
@@ -156,7 +170,8 @@ TEST(TargetWork, NoAttachmentGivesTheRunsMessageWithTheReasonAfterBothPasswords)
 {
     TestDatabase database;
     const QString missing = FirebirdServer::instance().connectionString(database.path() + QStringLiteral(".none"));
-    for (const auto &work : {&fixup::checkDatabase, &fixup::repairDatabase}) {
+    using Work = fixup::TargetResult (*)(const QString &, const fixup::Passwords &);
+    for (Work work : {Work(&fixup::checkDatabase), Work(&fixup::repairDatabase)}) {
         ClientCallRecorder recorder;
         const fixup::TargetResult result = work(missing, passwords());
         EXPECT_EQ(result.verdict, Verdict::Error);
@@ -186,7 +201,8 @@ TEST(TargetWork, NoAttachmentNamesTheReasonThatTellsMost)
     const Row rows[] = {
         {"the first fails otherwise, the fallback is rejected", 1, {right, wrong}, injected, rejected},
         {"the first is rejected, the fallback fails otherwise", 2, {wrong, right}, injected, rejected},
-        {"both rejected", 0, {wrong, wrong + QLatin1Char('2')}, rejected, injected},
+        {"both rejected: said in plain words", 0, {wrong, wrong + QLatin1Char('2')},
+         fixup::texts::bothPasswordsRejected(), injected},
     };
     TestDatabase database;
     for (const Row &r : rows) {
@@ -203,4 +219,124 @@ TEST(TargetWork, NoAttachmentNamesTheReasonThatTellsMost)
         EXPECT_EQ(recorder.count(QStringLiteral("isc_attach_database")), 2);
         expectNothingLeft(recorder);
     }
+}
+
+// The reason a failed attachment names, for each way the two attempts can fail besides two
+// rejected passwords (above): the real server, a port where nothing listens and a listener that
+// never answers.
+TEST(TargetWork, TheReasonNamedIsTheOneThatTellsMost)
+{
+    const QString right = FirebirdServer::instance().sysdbaPassword();
+    const QString wrong = QStringLiteral("not-it!");
+    const QString rejected = QStringLiteral("Your user name and password are not defined");
+    HungListener hung;
+    TestDatabase database;
+    const QString missing = FirebirdServer::instance().connectionString(database.path() + QStringLiteral(".none"));
+    struct Row {
+        const char *name;
+        QString target;
+        fixup::Passwords passwords;
+        QString says;
+        QStringList saysNot;
+    };
+    const Row rows[] = {
+        {"right first password, missing file", missing, {right, wrong}, "No such file or directory", {rejected}},
+        {"wrong first password, missing file", missing, {wrong, right}, "No such file or directory", {rejected}},
+        {"a port where nothing listens", QStringLiteral("127.0.0.1/1:") + database.path(), {right, right},
+         "Failed to establish a connection", {".;", fixup::texts::serverDidNotAnswer(1)}},
+        {"a server that never answers", hung.connectionString(), {right, right}, fixup::texts::serverDidNotAnswer(1),
+         {}},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        ClientCallRecorder recorder;
+        const fixup::TargetResult result = fixup::checkDatabase(r.target, fixup::BatchLogin{r.passwords, 1});
+        EXPECT_EQ(result.verdict, Verdict::Error);
+        const QString line = fixup::oneLine(result.message);
+        EXPECT_TRUE(line.startsWith(fixup::texts::connectionFailed() + QStringLiteral(" Причина: ")))
+            << line.toStdString();
+        EXPECT_TRUE(line.contains(r.says)) << line.toStdString();
+        for (const QString &not_ : r.saysNot)
+            EXPECT_FALSE(line.contains(not_)) << line.toStdString();
+        EXPECT_EQ(recorder.count(QStringLiteral("isc_attach_database")), 2);
+        expectNothingLeft(recorder);
+    }
+}
+
+namespace {
+
+std::atomic<int> attachCalls{0};
+std::atomic<int> rejectedLogins{0};
+
+} // namespace
+
+// Many databases on one server and a wrong first password: once the server has taken the
+// fallback, its other databases try that first, and those started meanwhile wait for it rather
+// than each paying the server's login delay.
+TEST(TargetWork, AWrongFirstPasswordIsRejectedOncePerServerNotOncePerDatabase)
+{
+    std::vector<std::unique_ptr<TestDatabase>> all;
+    QStringList targets;
+    for (int i = 0; i < 6; ++i) {
+        all.push_back(std::make_unique<TestDatabase>());
+        targets << all.back()->connectionString();
+    }
+    ibclient::ClientApi counting = ibclient::ClientApi::library();
+    counting.isc_attach_database = [](ISC_STATUS *status, auto... args) -> ISC_STATUS {
+        ++attachCalls;
+        const ISC_STATUS result = ibclient::ClientApi::library().isc_attach_database(status, args...);
+        if (status[1] == isc_login)
+            ++rejectedLogins;
+        return result;
+    };
+    const ibclient::ClientApiOverride seam(counting);
+    attachCalls = rejectedLogins = 0;
+
+    fixup::ServerLogins servers;
+    const fixup::BatchLogin login{{QStringLiteral("not-it!"), FirebirdServer::instance().sysdbaPassword()}, 30, &servers};
+    const std::atomic<bool> stop{false};
+    fixup::BatchRunner runner(targets, 3, [&login](const QString &target) { return fixup::checkDatabase(target, login); },
+                              stop);
+    runner.start();
+    int finished = 0;
+    while (!runner.done()) {
+        if (const std::optional<fixup::FinishedTarget> one = runner.next(std::chrono::seconds(5))) {
+            ++finished;
+            EXPECT_EQ(one->result.verdict, Verdict::NeedsRepair) << one->result.message.toStdString();
+        }
+    }
+    EXPECT_EQ(finished, 6);
+    EXPECT_EQ(rejectedLogins.load(), 1);
+    EXPECT_EQ(attachCalls.load(), 6 + 1) << "never more attempts than the two of each database";
+}
+
+// The values are on disk before the drop is sent: when the drop itself fails, the file is there
+// with every row, and the columns too.
+TEST(TargetWork, TheKeptValuesAreWrittenBeforeTheDropIsSent)
+{
+    TestDatabase database;
+    ClientCallRecorder checkOnly;
+    ASSERT_EQ(fixup::checkDatabase(database.connectionString(), passwords()).verdict, Verdict::NeedsRepair);
+    const int checkExecutes = checkOnly.count(QStringLiteral("isc_dsql_execute"));
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const fixup::DroppedValues keeper(folder.filePath(QStringLiteral("kept")));
+
+    ClientCallRecorder recorder;
+    // From the repair's own check on: its reads, the revokes and grants, the marker count, the
+    // two reads of the values to keep, then the drop.
+    const QString drop = QStringLiteral("ALTER TABLE USERS DROP USER_DOMAINNAME, DROP USER_DOMAINUSER, DROP USER_DOMAINSID");
+    recorder.failCall(QStringLiteral("isc_dsql_execute"), checkExecutes + 4 + 1 + 2 + 1);
+    const fixup::TargetResult result =
+        fixup::repairDatabase(database.connectionString(), fixup::BatchLogin{passwords()}, &keeper);
+    EXPECT_EQ(result.verdict, Verdict::Error);
+    EXPECT_EQ(result.message, ClientCallRecorder::injectedMessage(QStringLiteral("isc_dsql_execute")));
+    ASSERT_TRUE(recorder.preparedSql().contains(drop));
+    const QStringList files = QDir(keeper.folder()).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1) << "no file before the drop";
+    QFile kept(QDir(keeper.folder()).filePath(files[0]));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll().count('\n'), 2) << "both rows";
+    EXPECT_EQ(database.usersColumns(), allColumns);
+    expectNothingLeft(recorder);
 }

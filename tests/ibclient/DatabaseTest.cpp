@@ -58,6 +58,9 @@ TEST(ParameterBlock, HoldsTheLinesInTheirOrderAfterTheVersionByte)
         {"longestValue", {"PASSWORD=" + QString(255, QLatin1Char('x'))},
          bytes({1}) + item(29, QByteArray(255, 'x'))},
         {"noLines", {}, bytes({1})},
+        // Seconds as four bytes, least significant first, whatever the host's byte order.
+        {"connectTimeout", {"CONNECT_TIMEOUT=30"}, bytes({1, 57, 4, 30, 0, 0, 0})},
+        {"connectTimeoutOverAByte", {"connect_timeout=3600"}, bytes({1, 57, 4, 0x10, 0x0e, 0, 0})},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -81,6 +84,8 @@ TEST(ParameterBlock, RefusesWhatItCannotSendFaithfully)
         {"128CyrillicLetters", {"PASSWORD=" + QString(128, QChar(0x0431))}, true},
         {"unknownName", {"USER_NAME=sysdba", "ROLE_NAME=admin"}, true},
         {"noEquals", {"sysdba"}, true},
+        {"timeoutNotANumber", {"CONNECT_TIMEOUT=soon"}, true},
+        {"negativeTimeout", {"CONNECT_TIMEOUT=-1"}, true},
         // No substitute is ever sent in place of a character WIN1251 lacks, nor is such a
         // password sent in UTF-8, which could carry it.
         {"outsideWin1251", {"PASSWORD=пароль\u00e4\U0001F600"}, true},

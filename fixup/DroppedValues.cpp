@@ -1,0 +1,209 @@
+#include "fixup/DroppedValues.h"
+
+#include "fixup/Repair.h"
+#include "fixup/Texts.h"
+
+#include <ibclient/Exception.h>
+#include <ibclient/Query.h>
+#include <ibclient/Transaction.h>
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QFile>
+#include <QStringList>
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fixup {
+
+namespace {
+
+QString quotedName(const QString &name)
+{
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
+
+QString systemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// USERS' primary key, in its order; when it has none, every column but the three, so that a
+// person can still find each row.
+QStringList keyColumns(ibclient::Query &query)
+{
+    QStringList key;
+    query.setSQL(QStringLiteral("select trim(s.rdb$field_name) from rdb$relation_constraints c "
+                                "join rdb$index_segments s on s.rdb$index_name = c.rdb$index_name "
+                                "where c.rdb$relation_name = 'USERS' and c.rdb$constraint_type = 'PRIMARY KEY' "
+                                "order by s.rdb$field_position"));
+    for (query.Open(); !query.Eof(); query.Next())
+        key << query.Fields(0).AsString();
+    if (!key.isEmpty())
+        return key;
+    const QStringList dropped = domainColumns();
+    query.setSQL(QStringLiteral("select trim(rdb$field_name) from rdb$relation_fields "
+                                "where rdb$relation_name = 'USERS' order by rdb$field_position"));
+    for (query.Open(); !query.Eof(); query.Next()) {
+        const QString column = query.Fields(0).AsString();
+        if (!dropped.contains(column))
+            key << column;
+    }
+    return key;
+}
+
+// A JSON string, or null.
+QByteArray jsonValue(const ibclient::Field &field)
+{
+    if (field.isNull())
+        return QByteArrayLiteral("null");
+    const QByteArray array = QJsonDocument(QJsonArray{field.AsString()}).toJson(QJsonDocument::Compact);
+    return array.mid(1, array.size() - 2);
+}
+
+QByteArray rowsText(ibclient::Transaction &transaction)
+{
+    ibclient::Query query(transaction);
+    const QStringList key = keyColumns(query);
+    const QStringList columns = key + domainColumns();
+
+    QStringList selected;
+    for (const QString &column : key)
+        // Whatever the key's type, as text a person can search for.
+        selected << QStringLiteral("cast(%1 as varchar(1000))").arg(quotedName(column));
+    for (const QString &column : domainColumns())
+        selected << quotedName(column);
+    QList<QByteArray> names;
+    for (const QString &column : columns) {
+        const QByteArray array = QJsonDocument(QJsonArray{column}).toJson(QJsonDocument::Compact);
+        names << array.mid(1, array.size() - 2);
+    }
+    QStringList keyOrder;
+    for (const QString &column : key)
+        keyOrder << quotedName(column);
+    const QString order = keyOrder.isEmpty() ? QString() : QStringLiteral(" order by ") + keyOrder.join(QStringLiteral(", "));
+    query.setSQL(QStringLiteral("select %1 from USERS%2").arg(selected.join(QStringLiteral(", ")), order));
+    QByteArray text;
+    for (query.Open(); !query.Eof(); query.Next()) {
+        text += '{';
+        for (int i = 0; i < columns.size(); ++i) {
+            if (i > 0)
+                text += ',';
+            text += names[i] + ':' + jsonValue(query.Fields(i));
+        }
+        text += "}\n";
+    }
+    query.Close();
+    return text;
+}
+
+// Each missing folder of the path made 0700; one that is there is left as it is.
+bool makeFolder(const QString &folder, QString *reason)
+{
+    const QString clean = folder;
+    const QStringList parts = clean.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QString path;
+    for (const QString &part : parts) {
+        path += QLatin1Char('/') + part;
+        if (::mkdir(QFile::encodeName(path).constData(), 0700) != 0 && errno != EEXIST) {
+            *reason = systemError(errno);
+            return false;
+        }
+    }
+    struct stat status {};
+    if (::stat(QFile::encodeName(clean).constData(), &status) != 0 || !S_ISDIR(status.st_mode)) {
+        *reason = systemError(ENOTDIR);
+        return false;
+    }
+    return true;
+}
+
+bool writeAll(int descriptor, const QByteArray &bytes)
+{
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(descriptor, bytes.constData() + written, size_t(bytes.size() - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        written += n;
+    }
+    return true;
+}
+
+} // namespace
+
+DroppedValues::DroppedValues(const QString &folder)
+    : m_folder(folder.isEmpty() ? QString() : QDir::cleanPath(QDir::current().absoluteFilePath(folder)))
+{
+}
+
+QString DroppedValues::defaultFolder()
+{
+    // The base directory specification: a relative XDG_STATE_HOME is to be ignored.
+    const QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    if (!state.isEmpty() && QDir::isAbsolutePath(state))
+        return QDir(state).filePath(QStringLiteral("fixup/dropped"));
+    const QString home = qEnvironmentVariable("HOME");
+    if (home.isEmpty())
+        return QString();
+    return QDir(home).filePath(QStringLiteral(".local/state/fixup/dropped"));
+}
+
+QString DroppedValues::fileName(const QString &connectionString, const QDateTime &time)
+{
+    QString name = connectionString;
+    for (QChar &c : name) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') || c.unicode() < 0x20)
+            c = QLatin1Char('_');
+    }
+    // The end of a long path tells most; a file name holds at most 255 bytes.
+    const QString suffix = QLatin1Char('_') + time.toString(QStringLiteral("yyyy-MM-ddTHH-mm-ss")) + QStringLiteral(".jsonl");
+    while ((name + suffix).toUtf8().size() > 240)
+        name.remove(0, 1);
+    return name + suffix;
+}
+
+QString DroppedValues::keep(ibclient::Transaction &transaction, const QString &connectionString) const
+{
+    if (m_folder.isEmpty())
+        throw ibclient::Exception(texts::droppedValuesNotKept(QString(), texts::noStateFolder()));
+    const QByteArray text = rowsText(transaction);
+
+    QString reason;
+    if (!makeFolder(m_folder, &reason))
+        throw ibclient::Exception(texts::droppedValuesNotKept(m_folder, reason));
+    const QString base = QDir(m_folder).filePath(fileName(connectionString, QDateTime::currentDateTime()));
+    // Never over another file: two runs, or two spellings, in the same second get their own.
+    QString path = base;
+    int descriptor = -1;
+    for (int n = 2; descriptor < 0; ++n) {
+        descriptor = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (descriptor < 0 && (errno != EEXIST || n > 100))
+            throw ibclient::Exception(texts::droppedValuesNotKept(path, systemError(errno)));
+        if (descriptor < 0)
+            path = base.chopped(6) + QStringLiteral("-%1.jsonl").arg(n);
+    }
+    const bool written = writeAll(descriptor, text) && ::fsync(descriptor) == 0;
+    const int error = errno;
+    if (::close(descriptor) != 0 || !written) {
+        ::unlink(QFile::encodeName(path).constData());
+        throw ibclient::Exception(texts::droppedValuesNotKept(path, systemError(written ? errno : error)));
+    }
+    // The folder's entry for the file must last too.
+    const int folder = ::open(QFile::encodeName(m_folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+    return path;
+}
+
+} // namespace fixup

@@ -1,0 +1,330 @@
+// --check and --repair left to run unattended, through the real program against the real server:
+// a server that never answers, a stop by signal, one database under several names, two runs at
+// once on one list, and the values the repair drops kept in a file.
+#include "BatchProgram.h"
+#include "RepairedState.h"
+#include "ServerTestEnvironment.h"
+
+#include <HungListener.h>
+
+#include <fixup/Texts.h>
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QThread>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <signal.h>
+#include <sys/stat.h>
+
+using namespace batchtest;
+using testsupport::HungListener;
+using testsupport::TestDatabaseOptions;
+
+namespace {
+
+// Each target's "ms", from JSON Lines.
+QHash<QString, qint64> msByTarget(const QString &out)
+{
+    QHash<QString, qint64> ms;
+    for (const QString &text : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QJsonObject object = QJsonDocument::fromJson(text.toUtf8()).object();
+        ms.insert(object.value(QStringLiteral("target")).toString(), object.value(QStringLiteral("ms")).toInteger());
+    }
+    return ms;
+}
+
+// A folder inside the server's test folder that the server may write, removed with its files.
+class ServerFolder {
+public:
+    explicit ServerFolder(const QString &name)
+        : m_path(QDir(FirebirdServer::instance().databaseDir()).filePath(name))
+    {
+        QDir().mkpath(m_path);
+        QFile::setPermissions(m_path, QFileDevice::Permissions(0x7777));
+    }
+    ~ServerFolder() { QDir(m_path).removeRecursively(); }
+    QString path() const { return m_path; }
+    QString filePath(const QString &name) const { return QDir(m_path).filePath(name); }
+
+private:
+    QString m_path;
+};
+
+std::vector<std::unique_ptr<TestDatabase>> databases(int count, const TestDatabaseOptions &options = {})
+{
+    std::vector<std::unique_ptr<TestDatabase>> all;
+    for (int i = 0; i < count; ++i)
+        all.push_back(std::make_unique<TestDatabase>(options));
+    return all;
+}
+
+QStringList targetsOf(const std::vector<std::unique_ptr<TestDatabase>> &all)
+{
+    QStringList targets;
+    for (const auto &database : all)
+        targets << database->connectionString();
+    return targets;
+}
+
+} // namespace
+
+TEST(UnattendedRun, AServerThatNeverAnswersCostsAtMostTwiceTheTimeoutAndHoldsUpNoOtherTarget)
+{
+    Program program;
+    HungListener hung;
+    const auto healthy = databases(4);
+    const QStringList targets = QStringList{hung.connectionString()} + targetsOf(healthy);
+
+    QElapsedTimer clock;
+    clock.start();
+    const Outcome outcome = program.run(QStringList{"--check", "--json", "--timeout", "2", "--jobs", "2"} + targets);
+    const qint64 whole = clock.elapsed();
+
+    EXPECT_EQ(outcome.exitCode, 1) << outcome.err.toStdString();
+    ASSERT_EQ(outcome.lineCount, 5) << outcome.out.toStdString();
+    const Line line = outcome.lines.value(hung.connectionString());
+    EXPECT_EQ(line.verdict, Verdict::Error);
+    EXPECT_TRUE(line.message.contains(fixup::texts::serverDidNotAnswer(2))) << line.message.toStdString();
+    const QHash<QString, qint64> ms = msByTarget(outcome.out);
+    // Both attempts, each bounded by the timeout.
+    EXPECT_GE(ms.value(hung.connectionString()), 2 * 2000 - 500);
+    EXPECT_LE(ms.value(hung.connectionString()), 2 * 2000 + 2000);
+    for (const QString &target : targetsOf(healthy)) {
+        EXPECT_EQ(outcome.lines.value(target).verdict, Verdict::NeedsRepair);
+        EXPECT_LT(ms.value(target), 2000) << "a healthy target waited for the hung one";
+    }
+    EXPECT_LT(whole, 2 * 2000 + 8000);
+}
+
+// SIGTERM and SIGHUP while a target waits for a server that never answers: the run starts
+// nothing new, the waiting target ends by its timeout with its line, and the exit code is the
+// one a shell reports for the signal. A second signal ends the process at once.
+TEST(UnattendedRun, ASignalWhileAttachingStopsTheRunAsCtrlCDoes)
+{
+    struct Row {
+        const char *name;
+        int signal;
+        bool twice;
+        int timeout;
+    };
+    const Row rows[] = {
+        {"SIGTERM", SIGTERM, false, 2},
+        {"SIGHUP", SIGHUP, false, 2},
+        {"a second SIGTERM ends it at once", SIGTERM, true, 30},
+    };
+    HungListener hung;
+    TestDatabase healthy;
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        Program program;
+        QProcess running;
+        QElapsedTimer clock;
+        clock.start();
+        program.start(running, {"--check", "--json", "--jobs", "1", "--timeout", QString::number(r.timeout),
+                                hung.connectionString(), healthy.connectionString()});
+        ASSERT_TRUE(running.waitForStarted());
+        // Long enough for the program to be attaching, far less than one timeout.
+        QThread::msleep(1000);
+        ASSERT_EQ(::kill(pid_t(running.processId()), r.signal), 0);
+        if (r.twice) {
+            QThread::msleep(300);
+            ASSERT_EQ(::kill(pid_t(running.processId()), r.signal), 0);
+            ASSERT_TRUE(running.waitForFinished(10000)) << "the second signal did not end it";
+            EXPECT_EQ(running.exitStatus(), QProcess::CrashExit) << "ended by the signal itself";
+            EXPECT_LT(clock.elapsed(), qint64(r.timeout) * 1000) << "it waited for the server";
+            continue;
+        }
+        const Outcome outcome = Program::finish(running, true);
+        EXPECT_LE(clock.elapsed(), 2 * r.timeout * 1000 + 3000);
+        EXPECT_EQ(outcome.exitCode, 128 + r.signal) << outcome.err.toStdString();
+        EXPECT_EQ(outcome.lineCount, 1) << outcome.out.toStdString();
+        EXPECT_EQ(outcome.lines.value(hung.connectionString()).verdict, Verdict::Error);
+        EXPECT_TRUE(outcome.lines.value(hung.connectionString()).message.contains(
+            fixup::texts::serverDidNotAnswer(r.timeout)));
+        EXPECT_TRUE(outcome.err.contains(QStringLiteral("не бяха започнати"))) << outcome.err.toStdString();
+    }
+}
+
+TEST(UnattendedRun, OneDatabaseNamedInManySpellingsRunsOnce)
+{
+    const FirebirdServer &server = FirebirdServer::instance();
+    if (server.port() != 3050)
+        GTEST_SKIP() << "a path names a database on port 3050 only";
+    ServerFolder folder(QStringLiteral("spellings"));
+    QDir().mkpath(folder.filePath(QStringLiteral("dir")));
+    QFile::setPermissions(folder.filePath(QStringLiteral("dir")), QFileDevice::Permissions(0x7777));
+    TestDatabaseOptions options;
+    options.directory = folder.filePath(QStringLiteral("dir"));
+    options.fileName = QStringLiteral("sys.gdb");
+    TestDatabase database(options);
+    const QString path = database.path();
+
+    // Each is paired with the first, which is reported.
+    const QStringList spellings = {
+        QStringLiteral("dir/sys"),
+        QStringLiteral("./dir/sys"),
+        QStringLiteral("dir//sys.gdb"),
+        QStringLiteral("dir/./other/../sys.gdb"),
+        path,
+        QStringLiteral("127.0.0.1:") + path,
+        QStringLiteral("127.0.0.1/3050:") + path,
+        QStringLiteral("127.0.0.1/gds_db:") + QString(path).replace(QStringLiteral("/dir/"), QStringLiteral("//dir/")),
+    };
+    Program program;
+    for (qsizetype i = 1; i < spellings.size(); ++i) {
+        SCOPED_TRACE(spellings[i].toStdString());
+        const Outcome outcome = program.run({"--check", "--json", spellings[0], spellings[i]}, folder.path());
+        EXPECT_EQ(outcome.lineCount, 1) << outcome.out.toStdString();
+        EXPECT_EQ(outcome.lines.value(database.connectionString()).verdict, Verdict::NeedsRepair);
+        EXPECT_EQ(outcome.exitCode, 3);
+    }
+    // All at once: one repair, nothing raced.
+    const Outcome repaired = program.run(QStringList{"--repair", "--json", "--jobs", "8"} + spellings, folder.path());
+    EXPECT_EQ(repaired.exitCode, 0) << repaired.out.toStdString();
+    EXPECT_EQ(repaired.lineCount, 1);
+    EXPECT_EQ(repaired.lines.value(database.connectionString()).verdict, Verdict::Repaired);
+    EXPECT_EQ(database.selfUpdatesGrants(), testsupport::repairedGrants());
+    EXPECT_EQ(database.usersColumns(), testsupport::droppedColumns);
+}
+
+// Two runs on one list at once, as a cron run and a manual one overlap: every database ends
+// repaired, and neither run calls a database it did not repair itself an error.
+TEST(UnattendedRun, TwoRepairsOfOneListAtOnceEndWithEveryDatabaseRepairedAndNoError)
+{
+    const auto all = databases(8);
+    const QStringList arguments = QStringList{"--repair", "--json", "--jobs", "4"} + targetsOf(all);
+    Program program;
+    QProcess first, second;
+    program.start(first, arguments);
+    program.start(second, arguments);
+    const Outcome outcomes[] = {Program::finish(first, true), Program::finish(second, true)};
+    for (const Outcome &outcome : outcomes) {
+        EXPECT_EQ(outcome.exitCode, 0) << outcome.out.toStdString();
+        EXPECT_EQ(outcome.lineCount, 8);
+        for (const Line &line : outcome.lines)
+            EXPECT_NE(line.verdict, Verdict::Error) << line.message.toStdString();
+    }
+    for (const auto &database : all) {
+        EXPECT_EQ(database->selfUpdatesGrants(), testsupport::repairedGrants());
+        EXPECT_EQ(database->usersColumns(), testsupport::droppedColumns);
+        const bool repairedOnce = outcomes[0].lines.value(database->connectionString()).verdict == Verdict::Repaired ||
+                                  outcomes[1].lines.value(database->connectionString()).verdict == Verdict::Repaired;
+        EXPECT_TRUE(repairedOnce);
+    }
+}
+
+namespace {
+
+// A kept row: each column's text, or nothing for NULL, in the file's order.
+using KeptRow = std::vector<std::pair<QString, std::optional<QString>>>;
+
+std::vector<KeptRow> readKept(const QString &file)
+{
+    QFile kept(file);
+    EXPECT_TRUE(kept.open(QIODevice::ReadOnly));
+    std::vector<KeptRow> rows;
+    for (const QByteArray &text : kept.readAll().split('\n')) {
+        if (text.isEmpty())
+            continue;
+        QJsonParseError error;
+        const QJsonObject object = QJsonDocument::fromJson(text, &error).object();
+        EXPECT_EQ(error.error, QJsonParseError::NoError) << text.toStdString();
+        KeptRow row;
+        // QJsonObject sorts its keys; the file's order is read from the text itself.
+        std::vector<std::pair<qsizetype, QString>> order;
+        for (const QString &key : object.keys())
+            order.emplace_back(text.indexOf('"' + key.toUtf8() + "\":"), key);
+        std::sort(order.begin(), order.end());
+        for (const auto &[at, key] : order) {
+            const QJsonValue value = object.value(key);
+            row.emplace_back(key, value.isNull() ? std::nullopt : std::optional<QString>(value.toString()));
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+QString keptFileIn(const QString &message)
+{
+    const QString before = fixup::texts::droppedValuesKept(QString());
+    const qsizetype at = message.indexOf(before);
+    return at < 0 ? QString() : message.mid(at + before.size()).section(QStringLiteral("; "), 0, 0);
+}
+
+} // namespace
+
+TEST(UnattendedRun, TheRepairKeepsTheDroppedValuesWhereItSaysBeforeItDropsThem)
+{
+    TestDatabaseOptions options;
+    options.extraSql = {
+        QStringLiteral("update USERS set USER_DOMAINNAME = 'ДОМЕЙН „Изток“', USER_DOMAINUSER = '', "
+                       "USER_DOMAINSID = 'S-1-5-21-7' where USER_ID = 1"),
+        QStringLiteral("insert into USERS values (3, 'x', 'a,\"b\"', 'ред' || ascii_char(10) || 'два', null)"),
+    };
+    TestDatabase chosen(options);
+    TestDatabase defaulted(options);
+    Program program;
+    QTemporaryDir kept;
+    ASSERT_TRUE(kept.isValid());
+    const QString folder = kept.filePath(QStringLiteral("values/dropped"));
+
+    const Outcome outcome = program.run({"--repair", "--json", "--keep-dropped", folder, chosen.connectionString()});
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.out.toStdString();
+    const Line line = outcome.lines.value(chosen.connectionString());
+    EXPECT_EQ(line.verdict, Verdict::Repaired);
+    const QString file = keptFileIn(line.message);
+    ASSERT_FALSE(file.isEmpty()) << line.message.toStdString();
+    const QFileInfo info(file);
+    EXPECT_EQ(info.absolutePath(), folder);
+    EXPECT_TRUE(info.fileName().contains(QFileInfo(chosen.path()).fileName())) << "the database in the name";
+    EXPECT_TRUE(info.fileName().contains(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))));
+    struct stat status {};
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+    ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0700u);
+
+    const std::optional<QString> null;
+    const auto text = [](const QString &value) { return std::optional<QString>(value); };
+    const std::vector<KeptRow> expected = {
+        {{"USER_ID", text("1")}, {"USER_DOMAINNAME", text(QStringLiteral("ДОМЕЙН „Изток“"))},
+         {"USER_DOMAINUSER", text(QString())}, {"USER_DOMAINSID", text("S-1-5-21-7")}},
+        {{"USER_ID", text("2")}, {"USER_DOMAINNAME", null}, {"USER_DOMAINUSER", null}, {"USER_DOMAINSID", null}},
+        {{"USER_ID", text("3")}, {"USER_DOMAINNAME", text("a,\"b\"")}, {"USER_DOMAINUSER", text(QStringLiteral("ред\nдва"))},
+         {"USER_DOMAINSID", null}},
+    };
+    EXPECT_EQ(readKept(file), expected);
+    EXPECT_EQ(chosen.usersColumns(), testsupport::droppedColumns);
+
+    // Without --keep-dropped: the state folder.
+    const Outcome byDefault = program.run({"--repair", "--json", defaulted.connectionString()});
+    const QString defaultFile = keptFileIn(byDefault.lines.value(defaulted.connectionString()).message);
+    EXPECT_EQ(QFileInfo(defaultFile).absolutePath(), program.stateHome() + QStringLiteral("/fixup/dropped"));
+    EXPECT_TRUE(QFileInfo(defaultFile).isFile());
+}
+
+TEST(UnattendedRun, AFolderThatCannotHoldTheValuesMeansNoDrop)
+{
+    TestDatabase database;
+    Program program;
+    QTemporaryDir kept;
+    ASSERT_TRUE(kept.isValid());
+    // A file where a folder should be: no mkdir succeeds under it, not even root's.
+    QFile blocker(kept.filePath(QStringLiteral("file")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString folder = blocker.fileName() + QStringLiteral("/dropped");
+
+    const Outcome outcome = program.run({"--repair", "--keep-dropped", folder, database.connectionString()});
+    EXPECT_EQ(outcome.exitCode, 1);
+    const Line line = outcome.lines.value(database.connectionString());
+    EXPECT_EQ(line.verdict, Verdict::Error);
+    EXPECT_TRUE(line.message.contains(folder) && line.message.contains(QStringLiteral("не са премахнати")))
+        << line.message.toStdString();
+    EXPECT_EQ(database.usersColumns(), testsupport::allColumns) << "dropped without the values kept";
+}
