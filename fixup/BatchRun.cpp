@@ -95,7 +95,7 @@ int runBatch(const CommandLine &commandLine, const QStringList &settingsFiles)
 
     const bool repair = commandLine.request() == CommandLine::Request::Repair;
     ServerLogins servers;
-    const BatchLogin login{passwords, commandLine.timeout(), &servers};
+    const BatchLogin login{passwords, commandLine.timeout(), &servers, &interrupted};
     const DroppedValues keeper(commandLine.keepDropped().isEmpty() ? DroppedValues::defaultFolder()
                                                                    : commandLine.keepDropped());
     BatchRunner::Work work = [repair, &login, &keeper](const QString &target) {

@@ -14,6 +14,8 @@ TargetResult guarded(const BatchRunner::Work &work, const QString &target)
 {
     try {
         return work(target);
+    } catch (const NotStarted &) {
+        throw;
     } catch (const ibclient::Exception &e) {
         return {Verdict::Error, e.message()};
     } catch (const std::exception &e) {
@@ -59,11 +61,18 @@ void BatchRunner::work()
         }
         QElapsedTimer clock;
         clock.start();
-        TargetResult result = guarded(m_work, m_targets[index]);
+        std::optional<TargetResult> result;
+        try {
+            result = guarded(m_work, m_targets[index]);
+        } catch (const NotStarted &) {
+            const std::lock_guard lock(m_mutex);
+            ++m_givenUp;
+            continue;
+        }
         const qint64 ms = clock.elapsed();
         {
             const std::lock_guard lock(m_mutex);
-            m_results.push_back({m_targets[index], std::move(result), ms});
+            m_results.push_back({m_targets[index], std::move(*result), ms});
         }
         m_finished.notify_all();
     }
@@ -94,7 +103,7 @@ bool BatchRunner::done() const
 int BatchRunner::started() const
 {
     const std::lock_guard lock(m_mutex);
-    return m_next;
+    return m_next - m_givenUp;
 }
 
 } // namespace fixup

@@ -17,6 +17,10 @@
 
 namespace fixup {
 
+// Thrown by the work when the run was stopped before the target was tried at all (it was still
+// waiting for its turn at a server): the target counts as never started and gets no line.
+struct NotStarted {};
+
 struct FinishedTarget {
     QString target;
     TargetResult result;
@@ -61,6 +65,7 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_finished;
     int m_next = 0;     // the next target to start
+    int m_givenUp = 0;  // taken, then given up before they were tried
     int m_workers = 0;  // threads not yet ended
     std::deque<FinishedTarget> m_results;
     std::vector<std::thread> m_threads;

@@ -1,14 +1,24 @@
 #include "fixup/ServerLogins.h"
 
+#include "fixup/BatchRunner.h"
+
+#include <chrono>
+
 namespace fixup {
 
-ServerLogins::Turn::Turn(ServerLogins &logins, const QString &server) : m_logins(logins), m_server(server)
+ServerLogins::Turn::Turn(ServerLogins &logins, const QString &server, const std::atomic<bool> *stop)
+    : m_logins(logins), m_server(server)
 {
     std::unique_lock lock(m_logins.m_mutex);
-    m_logins.m_changed.wait(lock, [this] {
+    const auto mayGo = [this] {
         const Server &known = m_logins.m_servers[m_server];
         return !known.learning || known.tried;
-    });
+    };
+    // The stop is a flag another thread sets: looked at now and then while waiting.
+    while (!m_logins.m_changed.wait_for(lock, std::chrono::milliseconds(100), mayGo)) {
+        if (stop && stop->load())
+            throw NotStarted{};
+    }
     Server &known = m_logins.m_servers[m_server];
     if (!known.tried) {
         known.learning = true;

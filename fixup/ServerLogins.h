@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QString>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 
@@ -22,7 +23,9 @@ public:
     // One target's turn at a server: made before its attempts, ended with the target.
     class Turn {
     public:
-        Turn(ServerLogins &logins, const QString &server);
+        // Waits while another target is finding out what the server takes; throws NotStarted
+        // when `stop` is set meanwhile, so that a stopped run tries no new database.
+        Turn(ServerLogins &logins, const QString &server, const std::atomic<bool> *stop = nullptr);
         ~Turn();
         Turn(const Turn &) = delete;
         Turn &operator=(const Turn &) = delete;

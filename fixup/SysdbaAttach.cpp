@@ -80,7 +80,7 @@ bool attachForBatch(ibclient::Database &database, const QString &connectionStrin
 {
     std::optional<ServerLogins::Turn> turn;
     if (login.servers)
-        turn.emplace(*login.servers, serverKey(connectionString));
+        turn.emplace(*login.servers, serverKey(connectionString), login.stop);
     const bool fallbackFirst = turn && turn->order() == ServerLogins::Order::FallbackThenFirst;
     const QString &one = fallbackFirst ? login.passwords.fallback : login.passwords.first;
     const QString &other = fallbackFirst ? login.passwords.first : login.passwords.fallback;

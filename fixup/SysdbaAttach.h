@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <functional>
 
 namespace ibclient {
@@ -33,6 +34,8 @@ struct BatchLogin {
     int timeoutSeconds = 0;
     // Shared by the run's targets: which password each server takes. None: the usual order always.
     ServerLogins *servers = nullptr;
+    // Set when the run is stopped: a target still waiting for its turn at a server is not tried.
+    const std::atomic<bool> *stop = nullptr;
 };
 
 // Attaches as attachAsSysdba does, each attempt bounded by login.timeoutSeconds, trying first

@@ -111,11 +111,14 @@ TEST(UnattendedRun, ASignalWhileAttachingStopsTheRunAsCtrlCDoes)
         int signal;
         bool twice;
         int timeout;
+        // A second database on the same server waits for the first's login, and is then not tried.
+        bool secondOnTheServer = false;
     };
     const Row rows[] = {
         {"SIGTERM", SIGTERM, false, 2},
         {"SIGHUP", SIGHUP, false, 2},
         {"a second SIGTERM ends it at once", SIGTERM, true, 30},
+        {"SIGTERM while another target waits for the server", SIGTERM, false, 2, true},
     };
     HungListener hung;
     TestDatabase healthy;
@@ -125,8 +128,10 @@ TEST(UnattendedRun, ASignalWhileAttachingStopsTheRunAsCtrlCDoes)
         QProcess running;
         QElapsedTimer clock;
         clock.start();
-        program.start(running, {"--check", "--json", "--jobs", "1", "--timeout", QString::number(r.timeout),
-                                hung.connectionString(), healthy.connectionString()});
+        const QString second = r.secondOnTheServer ? hung.connectionString(QStringLiteral("/srv/hung/other.gdb"))
+                                                   : healthy.connectionString();
+        program.start(running, {"--check", "--json", "--jobs", r.secondOnTheServer ? "2" : "1", "--timeout",
+                                QString::number(r.timeout), hung.connectionString(), second});
         ASSERT_TRUE(running.waitForStarted());
         // Long enough for the program to be attaching, far less than one timeout.
         QThread::msleep(1000);
