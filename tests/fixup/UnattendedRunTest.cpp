@@ -10,6 +10,7 @@
 #include <fixup/Texts.h>
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QFileInfo>
 #include <QThread>
 
@@ -26,6 +27,17 @@ using testsupport::HungListener;
 using testsupport::TestDatabaseOptions;
 
 namespace {
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define FIXUP_TEST_UNDER_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(FIXUP_TEST_UNDER_ASAN)
+constexpr bool leakCheckerBuilt = true;
+#else
+constexpr bool leakCheckerBuilt = false;
+#endif
 
 // Each target's "ms", from JSON Lines.
 QHash<QString, qint64> msByTarget(const QString &out)
@@ -122,6 +134,17 @@ TEST(UnattendedRun, ASignalWhileAttachingStopsTheRunAsCtrlCDoes)
     };
     HungListener hung;
     TestDatabase healthy;
+    // Under the leak checker, its own tracer crashes at the exit of these runs on a loaded machine
+    // (exit 1, "Tracer caught signal 11", no leak report) while the client library's threads
+    // wind down after attempts that timed out; the runs that end by themselves check the same
+    // code for leaks.
+    const QByteArray sanitizerOptions = qgetenv("ASAN_OPTIONS");
+    if (leakCheckerBuilt)
+        qputenv("ASAN_OPTIONS", sanitizerOptions + ":detect_leaks=0");
+    const auto restore = qScopeGuard([&] {
+        if (leakCheckerBuilt)
+            qputenv("ASAN_OPTIONS", sanitizerOptions);
+    });
     for (const Row &r : rows) {
         SCOPED_TRACE(r.name);
         Program program;
@@ -147,10 +170,13 @@ TEST(UnattendedRun, ASignalWhileAttachingStopsTheRunAsCtrlCDoes)
         const Outcome outcome = Program::finish(running, true);
         EXPECT_LE(clock.elapsed(), 2 * r.timeout * 1000 + 3000);
         EXPECT_EQ(outcome.exitCode, 128 + r.signal) << outcome.err.toStdString();
-        EXPECT_EQ(outcome.lineCount, 1) << outcome.out.toStdString();
-        EXPECT_EQ(outcome.lines.value(hung.connectionString()).verdict, Verdict::Error);
-        EXPECT_TRUE(outcome.lines.value(hung.connectionString()).message.contains(
-            fixup::texts::serverDidNotAnswer(r.timeout)));
+        ASSERT_EQ(outcome.lineCount, 1) << outcome.out.toStdString();
+        // On one server either database may be the one tried first; the other is never tried.
+        const QString tried = r.secondOnTheServer ? outcome.lines.keys().value(0) : hung.connectionString();
+        EXPECT_TRUE(tried == hung.connectionString() || tried == second) << tried.toStdString();
+        EXPECT_EQ(outcome.lines.value(tried).verdict, Verdict::Error);
+        EXPECT_TRUE(outcome.lines.value(tried).message.contains(fixup::texts::serverDidNotAnswer(r.timeout)))
+            << outcome.lines.value(tried).message.toStdString();
         EXPECT_TRUE(outcome.err.contains(QStringLiteral("не бяха започнати"))) << outcome.err.toStdString();
     }
 }
