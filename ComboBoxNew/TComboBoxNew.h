@@ -12,14 +12,19 @@
 #include <memory>
 
 namespace ComboBoxNew {
+// The filter mode's names, for a form designer and a .ui file.
+Q_NAMESPACE_EXPORT(COMBOBOXNEW_EXPORT)
 
 class TListBox;
 class TListBoxFilterEngine;
 class TListBatch;
 class DropDownSession;
 
-/// How typing into the dropped-down list narrows it.
-enum class TFilterMode { None, Prefix, Contains };
+/// How typing into the dropped-down list narrows it. Written TFilterMode::Contains as well as
+/// ComboBoxNew::Contains; unscoped, because Qt Designer writes a form's value in the second form
+/// and uic copies it into code as it is.
+enum TFilterMode : int { None, Prefix, Contains };
+Q_ENUM_NS(TFilterMode)
 
 /// Handlers are plain std::function members: "assigned" means non-empty, the sender is the combo.
 using TNotifyEvent = std::function<void(QObject *Sender)>;
@@ -39,6 +44,12 @@ COMBOBOXNEW_EXPORT QRect dropDownGeometry(const QRect &comboRect, const QSize &w
 /// keyboard focus and hands the list its keys; the edit then shows the text typed into the list.
 class COMBOBOXNEW_EXPORT TComboBoxNew : public QLineEdit {
   Q_OBJECT
+  // What a form designer sets; readOnly is QLineEdit's.
+  Q_PROPERTY(ComboBoxNew::TFilterMode filterMode READ FilterMode WRITE setFilterMode)
+  Q_PROPERTY(int dropDownCount READ DropDownCount WRITE setDropDownCount)
+  Q_PROPERTY(bool freeText READ FreeText WRITE setFreeText)
+  Q_PROPERTY(bool multiChoice READ MultiChoice WRITE setMultiChoice)
+  Q_PROPERTY(QStringList items READ itemList WRITE setItems)
 public:
   /// An empty single-choice combo with a prefix filter and 16 rows; initializeUnit() must have
   /// run before it drops down.
@@ -91,6 +102,10 @@ public:
   QStringList &Items();
   const QStringList &Items() const { return m_items; }  ///< The items, to read.
   /// @}
+  /// A copy of the items (the property items).
+  QStringList itemList() const { return m_items; }
+  /// Replaces the items, as writing them through Items() does (the property items).
+  void setItems(const QStringList &items);
 
   /// The number of the item chosen, -1 for none (SelectIndex).
   int ItemIndex() const { return m_itemIndex; }

@@ -60,6 +60,9 @@ private:
 class COMBOBOXNEW_EXPORT TListBox : public UniformListView
 {
     Q_OBJECT
+    // What a form designer sets.
+    Q_PROPERTY(bool sorted READ Sorted WRITE setSorted)
+    Q_PROPERTY(QStringList items READ itemTexts WRITE setItems)
 public:
     /// An empty, unsorted list box with its own model.
     explicit TListBox(QWidget *parent = nullptr);
@@ -72,6 +75,11 @@ public:
     TListBoxItems &Items() { return m_items; }
     const TListBoxItems &Items() const { return m_items; }  ///< The items, to read.
     /// @}
+    /// The texts of the items, in list order (the property items).
+    QStringList itemTexts() const;
+    /// Replaces the items by texts, item n carrying object n, with one model reset; a Sorted
+    /// list box sorts them (the property items).
+    void setItems(const QStringList &texts);
 
     /// @name Sorted
     /// @{
