@@ -1,6 +1,8 @@
 #include "ComboBoxNew/ComboBoxNew.h"
 
+#include "ComboBoxNew/CheckListCommands.h"
 #include "ComboBoxNew/ComboAccessible.h"
+#include "ComboBoxNew/DropDownForms.h"
 #include "ComboBoxNew/TComboBoxNew.h"
 #include "ComboBoxNew/TGlobalWindow.h"
 #include "ComboBoxNew/THintListBox.h"

@@ -130,6 +130,11 @@ void TComboBoxNew::SetItemChecked(int N, bool Checked)
 
 // ---- dropping down and closing ------------------------------------------------------------------
 
+void TComboBoxNew::setItems(const QStringList &items)
+{
+    Items() = items;
+}
+
 QStringList &TComboBoxNew::Items()
 {
     // Whoever writes the items is done with them by the time the event loop runs again.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ComboBoxNew/ItemObject.h"
+#include "ComboBoxNew/comboboxnew_export.h"
 
 #include <QLineEdit>
 #include <QList>
@@ -11,118 +12,188 @@
 #include <memory>
 
 namespace ComboBoxNew {
+// The filter mode's names, for a form designer and a .ui file.
+Q_NAMESPACE_EXPORT(COMBOBOXNEW_EXPORT)
 
 class TListBox;
 class TListBoxFilterEngine;
 class TListBatch;
 class DropDownSession;
 
-// How typing into the dropped-down list narrows it.
-enum class TFilterMode { None, Prefix, Contains };
+/// How typing into the dropped-down list narrows it. Written TFilterMode::Contains as well as
+/// ComboBoxNew::Contains; unscoped, because Qt Designer writes a form's value in the second form
+/// and uic copies it into code as it is.
+enum TFilterMode : int { None, Prefix, Contains };
+Q_ENUM_NS(TFilterMode)
 
-// Handlers are plain std::function members: "assigned" means non-empty, the sender is the combo.
+/// Handlers are plain std::function members: "assigned" means non-empty, the sender is the combo.
 using TNotifyEvent = std::function<void(QObject *Sender)>;
 
-// The combo whose list is shown in one of the shared drop-down forms. QPointer so that a combo
-// destroyed while it is active never leaves a dangling reference behind.
+/// The combo whose list is shown in one of the shared drop-down forms. QPointer so that a combo
+/// destroyed while it is active never leaves a dangling reference behind.
 class TComboBoxNew;
-extern QPointer<TComboBoxNew> ActiveCombo;
+extern COMBOBOXNEW_EXPORT QPointer<TComboBoxNew> ActiveCombo;
 
-// Where a drop-down of the wanted size goes for a combo at comboRect (both in screen
-// coordinates): directly below it, or above it when there is more room there, kept inside
-// available; the height shrinks to the room on the chosen side.
-QRect dropDownGeometry(const QRect &comboRect, const QSize &wanted, const QRect &available);
+/// Where a drop-down of the wanted size goes for a combo at comboRect (both in screen
+/// coordinates): directly below it, or above it when there is more room there, kept inside
+/// available; the height shrinks to the room on the chosen side.
+COMBOBOXNEW_EXPORT QRect dropDownGeometry(const QRect &comboRect, const QSize &wanted, const QRect &available);
 
-// An edit control with a drop button that borrows the shared drop-down lists: DropListBox for a
-// single choice, DropCheckListBox for MultiChoice. While its list is down the combo keeps the
-// keyboard focus and hands the list its keys; the edit then shows the text typed into the list.
-class TComboBoxNew : public QLineEdit {
+/// An edit control with a drop button that borrows the shared drop-down lists: DropListBox for a
+/// single choice, DropCheckListBox for MultiChoice. While its list is down the combo keeps the
+/// keyboard focus and hands the list its keys; the edit then shows the text typed into the list.
+class COMBOBOXNEW_EXPORT TComboBoxNew : public QLineEdit {
   Q_OBJECT
+  // What a form designer sets; readOnly is QLineEdit's.
+  Q_PROPERTY(ComboBoxNew::TFilterMode filterMode READ FilterMode WRITE setFilterMode)
+  Q_PROPERTY(int dropDownCount READ DropDownCount WRITE setDropDownCount)
+  Q_PROPERTY(bool freeText READ FreeText WRITE setFreeText)
+  Q_PROPERTY(bool multiChoice READ MultiChoice WRITE setMultiChoice)
+  Q_PROPERTY(QStringList items READ itemList WRITE setItems)
 public:
+  /// An empty single-choice combo with a prefix filter and 16 rows; initializeUnit() must have
+  /// run before it drops down.
   explicit TComboBoxNew(QWidget *parent = nullptr);
-  // A combo destroyed while its list is down closes it first.
+  /// A combo destroyed while its list is down closes it first.
   ~TComboBoxNew() override;
 
+  /// @name FilterMode
+  /// @{
+
+  /// How typing into the dropped-down list narrows it; Prefix by default.
   TFilterMode FilterMode() const { return m_filterMode; }
-  void setFilterMode(TFilterMode mode) { m_filterMode = mode; }
+  void setFilterMode(TFilterMode mode) { m_filterMode = mode; }  ///< Sets FilterMode; it applies from the next drop-down.
+  /// @}
 
-  // The most rows the dropped-down list shows at once.
+  /// @name DropDownCount
+  /// @{
+
+  /// The most rows the dropped-down list shows at once; at least 1, 16 by default.
   int DropDownCount() const { return m_dropDownCount; }
-  void setDropDownCount(int rows) { m_dropDownCount = qMax(1, rows); }
+  void setDropDownCount(int rows) { m_dropDownCount = qMax(1, rows); }  ///< Sets DropDownCount; below 1 counts as 1.
+  /// @}
 
-  // Fills the shared list with the items and shows it below (or above) the combo. Does nothing
-  // while ReadOnly or already dropped down; another combo's list that is down closes first.
+  /// Fills the shared list with the items and shows it below (or above) the combo. Does nothing
+  /// while ReadOnly or already dropped down; another combo's list that is down closes first.
   void DropDown();
 
-  // Wide enough for the widest of the first items, as a combo box sizes itself.
+  /// Wide enough for the widest of the first items, as a combo box sizes itself.
   QSize sizeHint() const override;
 
-  // Parent, ReadOnly, Text, Modified and SelStart are QLineEdit's parentWidget(), isReadOnly(),
-  // text(), isModified() and cursorPosition().
+  /// Parent, ReadOnly, Text, Modified and SelStart are QLineEdit's parentWidget(), isReadOnly(),
+  /// text(), isModified() and cursorPosition().
 
+  /// True while CloseUp runs (its handlers included); CloseUp is not entered again then.
   bool InCloseUp() const { return m_inCloseUp; }
+  /// @name DroppedDown
+  /// @{
+
+  /// True while the combo's list is down. Setting it changes the flag alone.
   bool DroppedDown() const { return m_droppedDown; }
-  void setDroppedDown(bool on) { m_droppedDown = on; }
+  void setDroppedDown(bool on) { m_droppedDown = on; }  ///< Sets the flag; shows or hides nothing.
+  /// @}
 
-  // Taking the items to write them has the combo prepare them for its list, on a worker
-  // thread, once the event loop runs again; a drop-down before that prepares them itself.
+  /// @name Items
+  /// @{
+
+  /// The texts the combo offers, item n being text n.
+  /// Taking the items to write them has the combo prepare them for its list, on a worker
+  /// thread, once the event loop runs again; a drop-down before that prepares them itself.
   QStringList &Items();
-  const QStringList &Items() const { return m_items; }
+  const QStringList &Items() const { return m_items; }  ///< The items, to read.
+  /// @}
+  /// A copy of the items (the property items).
+  QStringList itemList() const { return m_items; }
+  /// Replaces the items, as writing them through Items() does (the property items).
+  void setItems(const QStringList &items);
 
+  /// The number of the item chosen, -1 for none (SelectIndex).
   int ItemIndex() const { return m_itemIndex; }
 
+  /// @name FreeText
+  /// @{
+
+  /// A free-text combo keeps a text that is no item, and its drop-down closes when a contains
+  /// filter leaves the list empty. Off by default.
   bool FreeText() const { return m_freeText; }
-  void setFreeText(bool on) { m_freeText = on; }
+  void setFreeText(bool on) { m_freeText = on; }  ///< Sets FreeText.
+  /// @}
 
+  /// @name MultiChoice
+  /// @{
+
+  /// A multiple-choice combo drops down the check list; its value is CheckedItems. Off by default.
   bool MultiChoice() const { return m_multiChoice; }
-  void setMultiChoice(bool on) { m_multiChoice = on; }
+  void setMultiChoice(bool on) { m_multiChoice = on; }  ///< Sets MultiChoice; it applies from the next drop-down.
+  /// @}
 
+  /// @name The drop-down in use
+  /// @{
+
+  /// The shared form and list this combo showed last (DropDown sets them); null before.
   QWidget *DropForm() const { return m_dropForm; }
-  void setDropForm(QWidget *form) { m_dropForm = form; }
-  TListBox *DropList() const;
-  void setDropList(TListBox *list);
+  void setDropForm(QWidget *form) { m_dropForm = form; }  ///< Sets the form CloseUp hides.
+  TListBox *DropList() const;  ///< The shared list this combo showed last; null before.
+  void setDropList(TListBox *list);  ///< Sets the list CloseUp reads.
+  /// @}
 
-  // Item numbers, each at most once, in the order they were added.
+  /// @name CheckedItems
+  /// @{
+
+  /// The value of a multiple-choice combo: item numbers, each at most once, in the order they
+  /// were added.
   QList<ItemObject> &CheckedItems() { return m_checkedItems; }
-  const QList<ItemObject> &CheckedItems() const { return m_checkedItems; }
+  const QList<ItemObject> &CheckedItems() const { return m_checkedItems; }  ///< CheckedItems, to read.
+  /// @}
 
-  TNotifyEvent OnSelect;
-  TNotifyEvent OnCloseUp;
+  TNotifyEvent OnSelect;   ///< Called when SelectIndex chooses an item.
+  TNotifyEvent OnCloseUp;  ///< Called at the end of every CloseUp.
 
+  /// Chooses item N: the text becomes its text, marked modified, and OnSelect is called. N out
+  /// of range chooses none (ItemIndex -1) and, unless FreeText, empties the text.
   void SelectIndex(int N);
-  bool IsItemChecked(int N) const;
+  bool IsItemChecked(int N) const;  ///< Item N is in CheckedItems.
+  /// Adds item N to CheckedItems (at the end) or takes it out; a negative N does nothing.
   void SetItemChecked(int N, bool Checked);
 
-  // Hides the drop-down; with Accept the list's current item (and, for multiple choice, the
-  // check marks) becomes the combo's value.
+  /// Hides the drop-down; with Accept the list's current item (and, for multiple choice, the
+  /// check marks) becomes the combo's value.
   void CloseUp(bool Accept);
+  /// While a multiple-choice list is down: the list shows only the checked items.
   void ShowOnlyChecked();
+  /// While a multiple-choice list is down: the list shows only the unchecked items.
   void ShowOnlyUnchecked();
 
 protected:
-  // The part of the screen a drop-down may cover; tests put a screen of their own here.
+  /// The part of the screen a drop-down may cover; tests put a screen of their own here.
   virtual QRect availableGeometry() const;
 
+  /// @name QLineEdit's event handlers, reimplemented
+  /// @{
+
+  /// The drop button is drawn and clicked; while the list is down the keys go to it, a click
+  /// or wheel elsewhere closes it, and hiding the combo closes it.
   bool event(QEvent *event) override;
-  void keyPressEvent(QKeyEvent *event) override;
-  void focusInEvent(QFocusEvent *event) override;
-  void contextMenuEvent(QContextMenuEvent *event) override;
-  void mousePressEvent(QMouseEvent *event) override;
-  void wheelEvent(QWheelEvent *event) override;
-  void paintEvent(QPaintEvent *event) override;
-  void resizeEvent(QResizeEvent *event) override;
-  void hideEvent(QHideEvent *event) override;
+  void keyPressEvent(QKeyEvent *event) override;  ///< Opens and closes the list by key and hands it the keys while it is down.
+  void focusInEvent(QFocusEvent *event) override;  ///< Reimplemented: on Tab the text is selected after the focus has been announced.
+  void contextMenuEvent(QContextMenuEvent *event) override;  ///< Reimplemented: the check list's marking commands by key while it is down.
+  void mousePressEvent(QMouseEvent *event) override;  ///< Reimplemented: the drop button opens and closes the list; a press elsewhere closes it.
+  void wheelEvent(QWheelEvent *event) override;  ///< Reimplemented: while the list is down, the wheel scrolls the list.
+  void paintEvent(QPaintEvent *event) override;  ///< Reimplemented: draws the drop button over the edit.
+  void resizeEvent(QResizeEvent *event) override;  ///< Reimplemented: keeps the text clear of the drop button.
+  void hideEvent(QHideEvent *event) override;  ///< Reimplemented: a combo that is hidden closes its list.
+  /// @}
 
 private:
   TListBoxFilterEngine *checkListEngine() const;
   QRect buttonRect() const;
   void updateButtonMargin();
-  // Closing by the rule for a click elsewhere: a multiple choice accepts, a single one cancels.
+  /// Closing by the rule for a click elsewhere: a multiple choice accepts, a single one cancels.
   void closeByRule();
   void toggleDropDown();
   void endDropDown(DropDownSession *session, bool accept);
   void showTypedText();
-  // The check list's popup of marking commands, opened by key at the current row.
+  /// The check list's popup of marking commands, opened by key at the current row.
   void openCheckListPopup();
   const TListBatch &batch();
 
@@ -135,15 +206,15 @@ private:
   QList<ItemObject> m_checkedItems;
   bool m_preparePosted = false;
   QPointer<QWidget> m_dropForm;
-  QPointer<QWidget> m_dropList;   // a TListBox; QWidget so the header needs no list-box include
+  QPointer<QWidget> m_dropList;   ///< a TListBox; QWidget so the header needs no list-box include
 
   TFilterMode m_filterMode = TFilterMode::Prefix;
   int m_dropDownCount = 16;
-  QString m_typedText;   // this combo's typed text, kept from one drop-down to the next
-  // Exactly while this combo's own drop-down is down (DroppedDown alone may be set from outside).
+  QString m_typedText;   ///< this combo's typed text, kept from one drop-down to the next
+  /// Exactly while this combo's own drop-down is down (DroppedDown alone may be set from outside).
   std::unique_ptr<DropDownSession> m_session;
-  // m_items prepared for the lists, kept until the items change (m_batchItems then no longer
-  // shares their data).
+  /// m_items prepared for the lists, kept until the items change (m_batchItems then no longer
+  /// shares their data).
   QStringList m_batchItems;
   std::unique_ptr<TListBatch> m_batch;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ComboBoxNew/comboboxnew_export.h"
+
 #include <QStringList>
 
 #include <future>
@@ -9,25 +11,29 @@ namespace ComboBoxNew {
 
 struct ListBatchData;
 
-// A batch of texts prepared once for the list boxes: sorted in their collation and kept in the
-// form the lists keep them, so that filling a list from it again is a copy, without sorting or
-// converting. Whoever owns the texts keeps it with them. Copies share the prepared data.
-//
-// inBackground() starts the preparation on a worker thread and returns at once; the first
-// data() waits for it, so a list filled too early is filled from the same result.
-class TListBatch
+/// A batch of texts prepared once for the list boxes: sorted in their collation and kept in the
+/// form the lists keep them, so that filling a list from it again is a copy, without sorting or
+/// converting. Whoever owns the texts keeps it with them. Copies share the prepared data.
+///
+/// inBackground() starts the preparation on a worker thread and returns at once; the first
+/// data() waits for it, so a list filled too early is filled from the same result.
+class COMBOBOXNEW_EXPORT TListBatch
 {
 public:
-    TListBatch();
+    TListBatch();  ///< An empty batch, ready at once.
+    /// The texts prepared here and now, on the calling thread.
     explicit TListBatch(const QStringList &texts);
-    ~TListBatch();
-    TListBatch(const TListBatch &);
-    TListBatch &operator=(const TListBatch &);
+    ~TListBatch();  ///< The prepared data goes with the last copy that shares it.
+    TListBatch(const TListBatch &);             ///< Shares the other batch's data.
+    TListBatch &operator=(const TListBatch &);  ///< Shares the other batch's data.
 
+    /// The texts prepared on a worker thread; returns at once.
     static TListBatch inBackground(const QStringList &texts);
 
-    qsizetype size() const;
-    bool isReady() const;
+    qsizetype size() const;  ///< The number of texts.
+    bool isReady() const;    ///< The preparation has finished; data() will not wait.
+    /// The prepared texts, waiting for the preparation if it still runs. Their form is the list
+    /// boxes' own business: a program hands the batch to TListBox::Refill.
     const ListBatchData &data() const;
 
 private:

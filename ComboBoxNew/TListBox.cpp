@@ -140,6 +140,21 @@ void TListBox::Refill(const TListBatch &batch)
     m_model->assign(batch.data());
 }
 
+QStringList TListBox::itemTexts() const
+{
+    QStringList texts;
+    const int count = m_items.Count();
+    texts.reserve(count);
+    for (int i = 0; i < count; ++i)
+        texts.append(m_items.Strings(i));
+    return texts;
+}
+
+void TListBox::setItems(const QStringList &texts)
+{
+    Refill(TListBatch(texts));
+}
+
 int TListBox::ItemIndex() const
 {
     return m_model->store().current();

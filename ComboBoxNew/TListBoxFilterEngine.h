@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ComboBoxNew/TListBox.h"
+#include "ComboBoxNew/comboboxnew_export.h"
 
 #include <QObject>
 #include <QPointer>
@@ -13,57 +14,68 @@ namespace ComboBoxNew {
 class ListModel;
 class ListStore;
 
-// Narrows the items of one list box by a typed text, or moves its selection to the next item
-// with a given first letter. A filter never deletes an item for good: rejected items wait in
-// Hidden, with their objects and check marks, until a later filter, an empty text or ShowOnly
-// brings them back. Comparisons ignore case (upper case by the user's locale).
-//
-// Mode, SeekText and LastSeekMatched are plain fields, written by whoever holds the engine.
-// One engine per list box: the list box keeps Hidden, so its check-list operations reach it.
-class TListBoxFilterEngine : public QObject
+/// Narrows the items of one list box by a typed text, or moves its selection to the next item
+/// with a given first letter. A filter never deletes an item for good: rejected items wait in
+/// Hidden, with their objects and check marks, until a later filter, an empty text or ShowOnly
+/// brings them back. Comparisons ignore case (upper case by the user's locale).
+///
+/// Mode, SeekText and LastSeekMatched are plain fields, written by whoever holds the engine.
+/// One engine per list box: the list box keeps Hidden, so its check-list operations reach it.
+class COMBOBOXNEW_EXPORT TListBoxFilterEngine : public QObject
 {
     Q_OBJECT
 public:
+    /// How long FilterText waits for the next keystroke before a contains filter runs.
     static constexpr int kContainsDelayMs = 300;
 
-    // The engine becomes a child of the list box, its only owner, and is freed with it.
+    /// The engine becomes a child of the list box, its only owner, and is freed with it.
     explicit TListBoxFilterEngine(TListBox *listBox);
-    // Hidden items are dropped, not given back to the list box.
+    /// Hidden items are dropped, not given back to the list box.
     ~TListBoxFilterEngine() override;
 
-    quint8 Mode = 0;  // 0 first-letter seek, 1 prefix filter, anything else contains filter
-    QString SeekText;
-    bool LastSeekMatched = false;
+    quint8 Mode = 0;  ///< 0 first-letter seek, 1 prefix filter, anything else contains filter
+    QString SeekText;              ///< The typed text; SeekFirstLetter looks for its last letter.
+    bool LastSeekMatched = false;  ///< Whether the last SeekFirstLetter found an item.
 
-    TListBox *ListBox() const { return m_listBox; }
-    QString PendingText() const { return m_pendingText; }
-    bool timerActive() const { return m_timer.isActive(); }
-    // A countdown under way ends without filtering (the list it would filter is closed).
+    TListBox *ListBox() const { return m_listBox; }      ///< The list box it filters.
+    QString PendingText() const { return m_pendingText; }  ///< The text of the countdown.
+    bool timerActive() const { return m_timer.isActive(); }  ///< A countdown is under way.
+    /// A countdown under way ends without filtering (the list it would filter is closed).
     void cancelPending() { m_timer.stop(); }
 
-    // Every change of the typed text. The contains filter runs once, kContainsDelayMs after
-    // the last call, with that call's text.
+    /// Every change of the typed text. The contains filter runs once, kContainsDelayMs after
+    /// the last call, with that call's text.
     void FilterText(const QString &text);
-    // Afterwards exactly the items whose object is in objects are shown; each entry that
-    // matched an item is removed from objects. An empty list changes nothing.
+    /// Afterwards exactly the items whose object is in objects are shown; each entry that
+    /// matched an item is removed from objects. An empty list changes nothing.
     void ShowOnly(QList<ItemObject> &objects);
 
+    /// Shows exactly the items that start with text (all of them for an empty text), at once.
     void FilterPrefix(const QString &text);
+    /// Shows exactly the items that contain text (all of them for an empty text), at once.
     void FilterContains(const QString &text);
+    /// Makes the first item that starts with the last letter of SeekText current: from the
+    /// current item on (behind it when the last seek matched), wrapping around to the top.
+    /// Sets LastSeekMatched; an empty SeekText does nothing.
     void SeekFirstLetter();
+    /// The end of the countdown: the contains filter with the pending text.
     void TimerTick();
 
-    // Hidden, in order.
+    /// @name The items a filter holds hidden, in order
+    /// @{
+
+    /// The number of hidden items.
     int HiddenCount() const;
-    QString HiddenStrings(int j) const;
-    ItemObject HiddenObjects(int j) const;
-    bool HiddenChecked(int j) const;
+    QString HiddenStrings(int j) const;  ///< Text of hidden item j.
+    ItemObject HiddenObjects(int j) const;  ///< Object of hidden item j.
+    bool HiddenChecked(int j) const;  ///< Check mark of hidden item j.
+    /// @}
 
 signals:
-    // A contains filter with a non-empty text left the list box without items. Whoever holds
-    // the list decides what that means (a free-text combo closes its drop-down).
+    /// A contains filter with a non-empty text left the list box without items. Whoever holds
+    /// the list decides what that means (a free-text combo closes its drop-down).
     void emptied();
-    // At the end of every FilterPrefix, FilterContains and ShowOnly: the time the step took.
+    /// At the end of every FilterPrefix, FilterContains and ShowOnly: the time the step took.
     void filtered(qint64 nsecs);
 
 private:
@@ -71,13 +83,13 @@ private:
     const ListStore *store() const;
 
     QPointer<TListBox> m_listBox;
-    // Freed before the engine when the list box goes: then nothing is left to read or move.
+    /// Freed before the engine when the list box goes: then nothing is left to read or move.
     QPointer<ListModel> m_model;
     QTimer m_timer;
     QString m_pendingText;
 
-    // The last filter, and the store's generation right after it: as long as that holds, its
-    // shown items all pass its test and its hidden items all fail it.
+    /// The last filter, and the store's generation right after it: as long as that holds, its
+    /// shown items all pass its test and its hidden items all fail it.
     struct LastFilter
     {
         QString upper;
@@ -86,9 +98,9 @@ private:
         quint64 generation = 0;
     };
     LastFilter m_last;
-    // The texts typed on the way to the last filter, each with the number of items the next,
-    // narrower text hid: those are at Hidden's front, the latest first. Going back to one of the
-    // texts brings back exactly them, without testing an item.
+    /// The texts typed on the way to the last filter, each with the number of items the next,
+    /// narrower text hid: those are at Hidden's front, the latest first. Going back to one of the
+    /// texts brings back exactly them, without testing an item.
     struct Step
     {
         QString upper;

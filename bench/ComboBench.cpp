@@ -11,6 +11,7 @@
 #include "RatioReport.h"
 
 #include "ComboBoxNew/ComboBoxNew.h"
+#include "ComboBoxNew/DropDownForms.h"
 #include "ComboBoxNew/TComboBoxNew.h"
 #include "ComboBoxNew/THintListBox.h"
 #include "ComboBoxNew/TListBoxFilterEngine.h"

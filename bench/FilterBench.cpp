@@ -7,6 +7,7 @@
 
 #include "ComboBoxNew/AnsiText_p.h"
 #include "ComboBoxNew/ComboBoxNew.h"
+#include "ComboBoxNew/DropDownForms.h"
 #include "ComboBoxNew/TComboBoxNew.h"
 #include "ComboBoxNew/TGlobalWindow.h"
 #include "ComboBoxNew/THintListBox.h"

@@ -8,6 +8,7 @@
 #include "NameGenerator.h"
 
 #include <ComboBoxNew/ComboBoxNew.h>
+#include <ComboBoxNew/DropDownForms.h>
 #include <ComboBoxNew/TComboBoxNew.h>
 #include <ComboBoxNew/THintListBox.h>
 #include <ComboBoxNew/TListBoxFilterEngine.h>

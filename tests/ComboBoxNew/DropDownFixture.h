@@ -3,7 +3,9 @@
 // Test support for the shared drop-down forms: the unit is started for every test and shut down
 // after it.
 
+#include "ComboBoxNew/CheckListCommands.h"
 #include "ComboBoxNew/ComboBoxNew.h"
+#include "ComboBoxNew/DropDownForms.h"
 #include "ComboBoxNew/THintListBox.h"
 #include "ComboBoxNew/THookedForm.h"
 #include "ComboBoxNew/TComboBoxNew.h"

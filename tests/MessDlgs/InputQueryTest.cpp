@@ -1,3 +1,4 @@
+#include <MessDlgs/DialogUnits.h>
 #include <MessDlgs/MessDlgs.h>
 
 #include "ModalDriver.h"

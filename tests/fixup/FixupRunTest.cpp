@@ -1,8 +1,5 @@
 #include "FakeRunUi.h"
 
-#include <ComboBoxNew/ComboBoxNew.h>
-#include <ComboBoxNew/THintListBox.h>
-#include <ComboBoxNew/THookedForm.h>
 #include <fixup/FixupRun.h>
 #include <fixup/ProcessFrame.h>
 #include <ibclient/Exception.h>
@@ -10,6 +7,9 @@
 #include "QtPrinters.h"
 
 #include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QWidget>
 
 #include <langinfo.h>
 
@@ -95,25 +95,55 @@ TEST(FixupRun, AnEscapedErrorIsReportedWithItsKindAndGivesExitCodeOne)
     }
 }
 
+namespace {
+
+// The drop-down unit's shared host forms as the program sees them through the shared library:
+// top-level widgets of its form class, each with the list it hosts.
+struct HostForms
+{
+    int forms = 0;
+    int shown = 0;
+    int lists = 0;
+    int checkLists = 0;
+};
+
+HostForms hostForms()
+{
+    HostForms found;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (!w->inherits("ComboBoxNew::THookedForm"))
+            continue;
+        ++found.forms;
+        found.shown += w->isVisible() ? 1 : 0;
+        for (QObject *child : w->children()) {
+            found.lists += child->inherits("ComboBoxNew::THintListBox") ? 1 : 0;
+            found.checkLists += child->inherits("ComboBoxNew::THintCheckListBox") ? 1 : 0;
+        }
+    }
+    return found;
+}
+
+} // namespace
+
 TEST(ProcessFrame, UnitsStartBeforeTheRunAndShutDownAfterItOnEveryPath)
 {
     for (const bool escapes : {false, true}) {
         SCOPED_TRACE(escapes ? "escaped error" : "orderly end");
         FakeRunUi ui;
-        bool formsDuringRun = false;
+        HostForms duringRun;
         const int exitCode = fixup::runProcess(ui, [&] {
-            formsDuringRun = ComboBoxNew::ListDropForm && ComboBoxNew::CheckListDropForm
-                             && ComboBoxNew::DropListBox && ComboBoxNew::DropCheckListBox
-                             && !ComboBoxNew::ListDropForm->isVisible()
-                             && !ComboBoxNew::CheckListDropForm->isVisible();
+            duringRun = hostForms();
             if (escapes)
                 throw std::runtime_error("escaped");
         });
         EXPECT_EQ(exitCode, escapes ? 1 : 0);
-        EXPECT_TRUE(formsDuringRun);
-        EXPECT_TRUE(ComboBoxNew::ListDropForm.isNull());
-        EXPECT_TRUE(ComboBoxNew::CheckListDropForm.isNull());
-        EXPECT_TRUE(ComboBoxNew::DropCheckListBox.isNull());
+        // Both forms built, hidden, each with its list.
+        EXPECT_EQ(duringRun.forms, 2);
+        EXPECT_EQ(duringRun.shown, 0);
+        EXPECT_EQ(duringRun.lists, 1);
+        EXPECT_EQ(duringRun.checkLists, 1);
+        const HostForms after = hostForms();
+        EXPECT_EQ(after.forms, 0);
     }
 }
 

@@ -1,0 +1,82 @@
+// A form with a combo that filters as you type, a multiple-choice combo and the input query,
+// written as any program would write it against the installed units.
+//   units_outside           shows the form
+//   units_outside --answer  fills the form, answers the query itself and prints what it got
+#include <ComboBoxNew/ComboBoxNew.h>
+#include <ComboBoxNew/TComboBoxNew.h>
+#include <ComboBoxNew/THintListBox.h>
+#include <ComboBoxNew/TListBoxFilterEngine.h>
+#include <MessDlgs/MessDlgs.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QFormLayout>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdio>
+
+using namespace ComboBoxNew;
+
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    const bool answer = application.arguments().contains(QStringLiteral("--answer"));
+
+    // The drop-down lists every combo shares; built once, before the first combo drops down.
+    initializeUnit();
+    int status = 0;
+    {
+        QWidget form;
+        auto *layout = new QFormLayout(&form);
+
+        auto *city = new TComboBoxNew;
+        city->setFilterMode(TFilterMode::Contains);
+        city->Items() << QStringLiteral("Бургас") << QStringLiteral("Варна")
+                      << QStringLiteral("Пловдив") << QStringLiteral("София")
+                      << QStringLiteral("Стара Загора");
+        layout->addRow(QStringLiteral("Град:"), city);
+
+        auto *days = new TComboBoxNew;
+        days->setMultiChoice(true);
+        days->Items() << QStringLiteral("Mon") << QStringLiteral("Tue") << QStringLiteral("Wed")
+                      << QStringLiteral("Thu") << QStringLiteral("Fri");
+        layout->addRow(QStringLiteral("Days:"), days);
+        form.show();
+
+        if (!answer) {
+            status = application.exec();
+        } else {
+            city->SelectIndex(3);
+            days->SetItemChecked(4, true);
+            days->SetItemChecked(0, true);
+
+            // The list of a dropped-down combo narrowed as typing "ар" would narrow it.
+            city->DropDown();
+            auto *list = qobject_cast<THintListBox *>(city->DropList());
+            int shown = -1;
+            if (list) {
+                list->FilterEngine()->FilterContains(QStringLiteral("ар"));
+                shown = list->Items().Count();
+            }
+            city->CloseUp(false);
+
+            // The query is modal: OK is pressed for the user once it is up.
+            QTimer::singleShot(0, [] {
+                if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+                    dialog->accept();
+            });
+            QString name = QStringLiteral("гост");
+            const bool confirmed =
+                MessDlgs::InputQueryBg(QStringLiteral("Име"), QStringLiteral("Вашето име:"), name);
+
+            std::printf("city: %s\n", qPrintable(city->text()));
+            std::printf("days checked: %lld\n", static_cast<long long>(days->CheckedItems().size()));
+            std::printf("shown for \"ар\": %d\n", shown);
+            std::printf("query: %s %s\n", confirmed ? "OK" : "Cancel", qPrintable(name));
+            std::printf("cancel caption: %s\n", qPrintable(MessDlgs::cancelCaptionText(MessDlgs::Bulgarian)));
+        }
+    }
+    finalizeUnit();
+    return status;
+}
