@@ -147,7 +147,7 @@ DroppedValues::DroppedValues(const QString &folder)
 
 QString DroppedValues::defaultFolder()
 {
-    // The base directory specification: a relative XDG_STATE_HOME is to be ignored.
+    // As the XDG base directory rules ask: a relative XDG_STATE_HOME is ignored.
     const QString state = qEnvironmentVariable("XDG_STATE_HOME");
     if (!state.isEmpty() && QDir::isAbsolutePath(state))
         return QDir(state).filePath(QStringLiteral("fixup/dropped"));
