@@ -18,6 +18,8 @@ include_guard(DIRECTORY)
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 include(GenerateExportHeader)
+# What every unit is built on; found here too when the including project has not.
+find_package(Qt6 REQUIRED COMPONENTS Widgets)
 
 function(fixup_add_unit unit)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "VERSION;SOVERSION;DESCRIPTION" "HEADERS")
