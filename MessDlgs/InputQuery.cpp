@@ -103,15 +103,19 @@ bool InputQueryEx(const QString &caption, const QString &prompt, QString &value,
     form.setWindowTitle(caption);
     form.setFixedSize(g.client);
 
-    auto *label = new QLabel(prompt, &form);
+    // The prompt is shown as written. As the field's buddy the label reads '&' as a mnemonic
+    // mark, so each one is doubled: it shows as one and makes no shortcut.
+    auto *label = new QLabel(&form);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(QString(prompt).replace(QLatin1Char('&'), QLatin1String("&&")));
     label->setWordWrap(false);
     label->move(g.label);
-    label->adjustSize();
 
     auto *edit = new QLineEdit(&form);
-    // Named by its prompt for screen readers. Not as the label's buddy: that would turn an '&'
-    // in the prompt into a mnemonic.
-    edit->setAccessibleName(prompt);
+    // Labelled by the prompt rather than named after it, so that a screen reader says it once,
+    // as the field's label, and not again as a text of the dialog.
+    label->setBuddy(edit);
+    label->adjustSize(); // measured as a buddy, where "&&" is one character wide
     edit->setMaxLength(std::numeric_limits<int>::max());
     auto *limit = new TypingLimit(InputQueryMaxLength, edit);
     edit->setValidator(limit);

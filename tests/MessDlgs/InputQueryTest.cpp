@@ -127,7 +127,7 @@ TEST(InputQuery, ShowsTheFieldFocusedAndSelectedInAFixedLayout)
         EXPECT_EQ(p.edit->echoMode(), QLineEdit::Normal);
         QAccessibleInterface *field = QAccessible::queryAccessibleInterface(p.edit);
         ASSERT_NE(field, nullptr);
-        EXPECT_EQ(field->text(QAccessible::Name), longPrompt) << "the field is named by its prompt";
+        EXPECT_EQ(field->text(QAccessible::Name), longPrompt) << "the field is named by its prompt, once";
         // Tab order: field, OK, Cancel.
         EXPECT_EQ(p.edit->nextInFocusChain(), p.ok);
         EXPECT_EQ(p.ok->nextInFocusChain(), p.cancel);
@@ -138,6 +138,62 @@ TEST(InputQuery, ShowsTheFieldFocusedAndSelectedInAFixedLayout)
     EXPECT_TRUE(InputQueryBg(QStringLiteral("Путь"), longPrompt, value));
     EXPECT_EQ(value, QStringLiteral("new")); // typing replaced the selection
     EXPECT_TRUE(seen.isNull()) << "the dialog outlived the call";
+}
+
+// A screen reader hears the prompt once: as the label of the field, not also as a text of the
+// dialog beside a field named after it. The prompt is shown as written, '&' included, and
+// gives the dialog no Alt shortcut.
+TEST(InputQuery, PromptLabelsTheFieldAsWritten)
+{
+    struct Row {
+        const char *name;
+        QString prompt;
+        char altKey; // the letter an '&' in the prompt would make a mnemonic of
+    };
+    const Row rows[] = {
+        {"plain", QStringLiteral("Вашето име:"), 0},
+        {"ampersand between words", QStringLiteral("Име & фамилия:"), 0},
+        {"ampersand before a letter", QStringLiteral("&Path:"), 'P'},
+        {"two ampersands", QStringLiteral("R&&D"), 'D'},
+        {"ampersand at the end", QStringLiteral("Tom &"), 0},
+        {"markup", QStringLiteral("<b>Path</b> & <i>file</i>"), 0},
+    };
+    const auto check = [](const Row &r, const Parts &p) {
+        QAccessibleInterface *field = QAccessible::queryAccessibleInterface(p.edit);
+        ASSERT_NE(field, nullptr);
+        const auto labels = field->relations(QAccessible::Label);
+        ASSERT_EQ(labels.size(), 1) << "the field has no label";
+        EXPECT_EQ(labels.front().first->object(), p.label);
+        EXPECT_EQ(labels.front().first->text(QAccessible::Name).toStdString(), r.prompt.toStdString());
+        EXPECT_EQ(field->text(QAccessible::Name).toStdString(), r.prompt.toStdString());
+        EXPECT_EQ(field->text(QAccessible::Accelerator).toStdString(), "") << "a mnemonic";
+
+        // Drawn exactly as a plain label with the prompt's own characters.
+        QLabel plain(r.prompt);
+        plain.setTextFormat(Qt::PlainText);
+        plain.setFont(p.label->font());
+        plain.adjustSize();
+        EXPECT_EQ(p.label->size(), plain.size());
+        const auto pixels = [](QWidget *w) { return w->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+        EXPECT_EQ(pixels(p.label), pixels(&plain)) << "the prompt is not shown as written";
+
+        if (r.altKey) {
+            ASSERT_TRUE(QTest::qWaitForWindowActive(p.form));
+            p.ok->setFocus();
+            QTest::keyClick(p.ok, r.altKey, Qt::AltModifier);
+            EXPECT_EQ(QApplication::focusWidget(), p.ok) << "Alt+" << r.altKey << " moved the focus";
+        }
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        whenModalShown([&](QWidget *modal) {
+            const Parts p = partsOf(modal);
+            check(r, p);
+            p.form->reject();
+        });
+        QString value;
+        EXPECT_FALSE(InputQueryBg(QStringLiteral("Caption"), r.prompt, value));
+    }
 }
 
 TEST(InputQuery, CancelCaptionFollowsTheLanguage)
