@@ -1,6 +1,9 @@
 #include "DropDownFixture.h"
 
+#include "ComboBoxNew/ListAccessible.h"
 #include "ComboBoxNew/TGlobalWindow.h"
+
+#include <QAccessible>
 
 #include <QAction>
 #include <QApplication>
@@ -63,6 +66,50 @@ TEST(ComboBoxNewUnit, StartUpBuildsTwoHiddenHostFormsAndShutDownFreesThem)
     EXPECT_TRUE(CheckListPopup.isNull());
     EXPECT_TRUE(lists[0].isNull() && lists[1].isNull());
     finalizeUnit();   // a second shut-down finds nothing to free
+}
+
+// A second start (the form designer's plugin starts the unit as well as the program) builds
+// nothing more, and the shared forms stay until the last start has had its shut-down; the
+// accessibility factory lives exactly as long.
+TEST(ComboBoxNewUnit, StartsAndShutDownsPairUpAroundOneSetOfForms)
+{
+    const auto isOurs = [] {
+        TListBox list;
+        return dynamic_cast<ListAccessible *>(QAccessible::queryAccessibleInterface(&list)) != nullptr;
+    };
+    const qsizetype windowsBefore = QApplication::topLevelWidgets().size();
+    EXPECT_FALSE(isOurs());   // nor left by an earlier test's start and shut-down
+
+    initializeUnit();
+    const QPointer<THookedForm> form = ListDropForm.data();
+    const QPointer<THintCheckListBox> checkList = DropCheckListBox.data();
+    const qsizetype windowsStarted = QApplication::topLevelWidgets().size();
+    ASSERT_GT(windowsStarted, windowsBefore);
+    initializeUnit();
+    EXPECT_EQ(QApplication::topLevelWidgets().size(), windowsStarted);
+    EXPECT_EQ(ListDropForm.data(), form.data());
+    EXPECT_EQ(DropCheckListBox.data(), checkList.data());
+    CreateDropDownForms();   // nor does building them while they exist
+    EXPECT_EQ(QApplication::topLevelWidgets().size(), windowsStarted);
+    EXPECT_EQ(ListDropForm.data(), form.data());
+    EXPECT_TRUE(isOurs());
+
+    finalizeUnit();   // the other start still holds them
+    EXPECT_FALSE(form.isNull());
+    EXPECT_FALSE(checkList.isNull());
+    EXPECT_TRUE(isOurs());
+
+    finalizeUnit();
+    EXPECT_TRUE(form.isNull());
+    EXPECT_TRUE(checkList.isNull());
+    EXPECT_EQ(QApplication::topLevelWidgets().size(), windowsBefore);
+    EXPECT_FALSE(isOurs());
+
+    finalizeUnit();   // one too many: nothing to free, and the next start counts from one again
+    initializeUnit();
+    EXPECT_FALSE(ListDropForm.isNull());
+    finalizeUnit();
+    EXPECT_TRUE(ListDropForm.isNull());
 }
 
 // ---- the popup commands ----------------------------------------------------------------------
