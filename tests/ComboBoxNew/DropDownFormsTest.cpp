@@ -8,6 +8,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QScrollBar>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
@@ -467,6 +470,44 @@ TEST_F(ActivationTest, AClickInTheHostLeavesTheComboWindowActive)
     EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == owner.get(); }));
     EXPECT_TRUE(combo->DroppedDown());
     QTest::mouseRelease(host, Qt::LeftButton, {}, QPoint(5, 5));
+}
+
+// ---- the list's scroll bar after a filter step ----------------------------------------------------
+
+// A thousand items, twenty of them starting with "Pe": typed, then End. The scroll bar takes the
+// twenty rows' range and the last position, and the window shows it so: what the screen holds of
+// the bar is what the bar draws now, not the thumb of the whole list. (In the Fusion style the
+// thumb is the light part: at the end of twenty rows, sixteen shown, what is left grey is a short
+// stretch of groove at the top, easily taken for a small thumb.)
+TEST_F(ActivationTest, TheScrollBarFollowsAFilterStepOnTheScreen)
+{
+    QStringList names;
+    for (int i = 0; i < 1000; ++i)
+        names << (i % 50 == 0 ? QStringLiteral("Pe %1").arg(i) : QStringLiteral("Name %1").arg(i));
+    combo->Items() = names;
+    dropDown(*combo);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(ListDropForm));
+    QScrollBar *bar = DropListBox->verticalScrollBar();
+    const auto onScreen = [&] {
+        const QPixmap window = ListDropForm->screen()->grabWindow(ListDropForm->winId());
+        const QRect area(bar->mapTo(ListDropForm.data(), QPoint(0, 0)), bar->size());
+        return window.copy(area).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const auto drawn = [&] { return bar->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return onScreen() == drawn(); }, 2000))
+        << "the whole list's scroll bar never reached the screen";
+    const QImage wholeList = onScreen();
+
+    QTest::keyClicks(DropListBox, "Pe");
+    QTest::keyClick(DropListBox, Qt::Key_End);
+
+    ASSERT_EQ(DropListBox->Items().Count(), 20);
+    EXPECT_EQ(bar->maximum(), 20 - bar->pageStep());
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_EQ(DropListBox->ItemIndex(), 19);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return onScreen() == drawn(); }, 2000))
+        << "within 2 s the screen still shows another scroll bar than the one of the filtered rows";
+    EXPECT_NE(onScreen(), wholeList);
 }
 
 } // namespace
