@@ -119,10 +119,11 @@ void FreeDropDownForms()
 
 void initializeUnit()
 {
-    if (startsHeld++ > 0)
-        return;
     // Before any combo exists: Qt keeps the first interface it made for a widget.
-    QAccessible::installFactory(&comboAccessibleFactory);
+    if (startsHeld++ == 0)
+        QAccessible::installFactory(&comboAccessibleFactory);
+    // It builds only while there are none: a start after a caller's own FreeDropDownForms()
+    // builds them again.
     CreateDropDownForms();
 }
 

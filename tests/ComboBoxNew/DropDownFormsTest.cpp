@@ -111,8 +111,15 @@ TEST(ComboBoxNewUnit, StartsAndShutDownsPairUpAroundOneSetOfForms)
     finalizeUnit();   // one too many: nothing to free, and the next start counts from one again
     initializeUnit();
     EXPECT_FALSE(ListDropForm.isNull());
+    FreeDropDownForms();   // freed by hand while started: the next start builds them again
+    initializeUnit();
+    EXPECT_FALSE(ListDropForm.isNull());
+    EXPECT_FALSE(DropCheckListBox.isNull());
+    finalizeUnit();
+    EXPECT_FALSE(ListDropForm.isNull());
     finalizeUnit();
     EXPECT_TRUE(ListDropForm.isNull());
+    EXPECT_FALSE(isOurs());
 }
 
 // ---- the popup commands ----------------------------------------------------------------------
