@@ -54,14 +54,16 @@ namespace ComboBoxNewTest {
 
 // Latin and Cyrillic in both cases, a space, and characters outside Windows-1251 (with and
 // without case) so that the texts kept apart take part too: among them letters beyond U+FFFF,
-// a surrogate pair each, that differ in their second half only, and a cased one above the
-// surrogates' range, which the C locale's comparison orders by their code units.
+// a surrogate pair each, that differ in their second half only (without case, and a letter in
+// both cases), and a cased one above the surrogates' range, which the C locale's comparison
+// orders by their code units.
 inline const QStringList kListAlphabet = {
     QStringLiteral("a"), QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("B"),
     QStringLiteral("а"), QStringLiteral("А"), QStringLiteral("б"), QStringLiteral("Б"),
     QStringLiteral("ё"), QStringLiteral("Ё"), QStringLiteral(" "), QStringLiteral("ω"),
     QStringLiteral("Ω"), QStringLiteral("日"), QStringLiteral("\U0001D400"),
-    QStringLiteral("\U0001D401"), QStringLiteral("\uFF21"), QStringLiteral("\uFF41")};
+    QStringLiteral("\U0001D401"), QStringLiteral("\U00010400"), QStringLiteral("\U00010428"),
+    QStringLiteral("\uFF21"), QStringLiteral("\uFF41")};
 
 template <class Choices>
 QString drawText(Choices &choices, const QStringList &alphabet, int maxLength)
