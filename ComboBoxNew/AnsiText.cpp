@@ -111,14 +111,26 @@ QString upperCased(QStringView text)
     const auto &table = upperTable();
     QString upper(text.size(), Qt::Uninitialized);
     QChar *out = upper.data();
-    for (const QChar ch : text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text[i];
         unsigned char b;
-        if (encodeChar(ch.unicode(), b))
+        if (encodeChar(ch.unicode(), b)) {
             *out++ = QChar(decodeChar(table[b]));
-        else if (ch.isSurrogate())
+        } else if (ch.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            // A letter beyond U+FFFF has its case too (Deseret, Osage, Adlam), and its upper case
+            // is beyond U+FFFF as well: the text keeps its length.
+            const char32_t letter = QChar::surrogateToUcs4(ch, text[i + 1]);
+            char32_t mapped = QChar::toUpper(letter);
+            if (!QChar::requiresSurrogates(mapped))
+                mapped = letter;
+            *out++ = QChar(QChar::highSurrogate(mapped));
+            *out++ = QChar(QChar::lowSurrogate(mapped));
+            ++i;
+        } else if (ch.isSurrogate()) {
             *out++ = ch;
-        else
+        } else {
             *out++ = ch.toUpper();
+        }
     }
     return upper;
 }

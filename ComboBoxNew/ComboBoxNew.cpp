@@ -65,10 +65,17 @@ void connectToActiveCombo(List *list, THookedForm *form)
     }, Qt::DirectConnection);
 }
 
+// Starts not yet matched by a shut-down. The GUI thread alone starts and stops the unit, as it
+// alone may make widgets.
+int startsHeld = 0;
+
 } // namespace
 
 void CreateDropDownForms()
 {
+    // A second set would leave the first one's windows behind, never freed.
+    if (ListDropForm || CheckListDropForm)
+        return;
     ListDropForm = makeHostForm();
     DropListBox = new THintListBox(ListDropForm);
     placeOnForm(DropListBox, ListDropForm);
@@ -113,13 +120,21 @@ void FreeDropDownForms()
 void initializeUnit()
 {
     // Before any combo exists: Qt keeps the first interface it made for a widget.
-    QAccessible::installFactory(&comboAccessibleFactory);
+    if (startsHeld++ == 0)
+        QAccessible::installFactory(&comboAccessibleFactory);
+    // It builds only while there are none: a start after a caller's own FreeDropDownForms()
+    // builds them again.
     CreateDropDownForms();
 }
 
 void finalizeUnit()
 {
+    if (startsHeld == 0 || --startsHeld > 0)
+        return;
     FreeDropDownForms();
+    // A later start installs it again; meanwhile no interface of ours outlives the unit's code,
+    // which a plugin's library may take away with it.
+    QAccessible::removeFactory(&comboAccessibleFactory);
 }
 
 } // namespace ComboBoxNew

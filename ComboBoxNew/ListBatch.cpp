@@ -103,8 +103,10 @@ struct DistinctTexts
 // such keys compare as that comparison compares the texts.
 struct SortedPart
 {
-    // A distinct text in the sort: its first eight folded characters packed (capped at 0xffff,
-    // which keeps their order) decide most comparisons without reading the key.
+    // A distinct text in the sort: its first eight folded characters packed decide most
+    // comparisons without reading the key. A character past 16 bits (a code point beyond U+FFFF)
+    // ends the packing at 0xffff, U+FFFF included: two texts tied there are decided by the key,
+    // not by the characters after it.
     struct Entry
     {
         quint64 high = 0;
@@ -140,10 +142,11 @@ struct SortedPart
                 last = c.unicode();
                 folded.push_back(QChar::toCaseFolded(unit));
             }
-            for (size_t k = 0; k < 8; ++k) {
-                const quint64 unit =
-                    start + k < folded.size() ? std::min<char32_t>(folded[start + k], 0xffff) : 0;
+            for (size_t k = 0; k < 8 && start + k < folded.size(); ++k) {
+                const quint64 unit = std::min<char32_t>(folded[start + k], 0xffff);
                 (k < 4 ? entry.high : entry.low) |= unit << (16 * (3 - k % 4));
+                if (unit == 0xffff)
+                    break;
             }
         }
         entries.push_back(entry);

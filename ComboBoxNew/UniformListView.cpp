@@ -20,6 +20,23 @@ int clampToInt(qint64 value)
                                                std::numeric_limits<int>::max()));
 }
 
+// The scroll position in pixels. Scrolled per item, a row far down a long list lies past what an
+// int of pixels reaches (INT_MAX / rowHeight rows, some 130 million), so the position and every
+// row's place are reckoned in 64 bits and only brought into an int once on the viewport.
+qint64 pixelOffset(const QScrollBar *vertical, QAbstractItemView::ScrollMode mode, int rowHeight)
+{
+    const int value = vertical->value();
+    return mode == QAbstractItemView::ScrollPerItem ? qint64(value) * rowHeight : value;
+}
+
+// A row's top on the viewport, kept far enough inside the int range that its bottom is too: a row
+// far above or below stays far above or below, and its rectangle valid.
+int viewportTop(qint64 top)
+{
+    constexpr qint64 far = std::numeric_limits<int>::max() / 2;
+    return static_cast<int>(std::clamp<qint64>(top, -far, far));
+}
+
 } // namespace
 
 UniformListView::UniformListView(QWidget *parent) : QListView(parent)
@@ -79,14 +96,15 @@ void UniformListView::layOutPending() const
 QRect UniformListView::rowRect(int row) const
 {
     const int width = std::max(rowSize().width(), viewport()->width());
-    const qint64 top = qint64(row) * rowHeight() - verticalOffset();
-    return QRect(-horizontalOffset(), clampToInt(top), width, rowHeight());
+    const qint64 top = qint64(row) * rowHeight()
+                       - pixelOffset(verticalScrollBar(), verticalScrollMode(), rowHeight());
+    return QRect(-horizontalOffset(), viewportTop(top), width, rowHeight());
 }
 
 std::pair<int, int> UniformListView::rowsIn(int top, int bottom) const
 {
     const int rows = rowCount();
-    const qint64 offset = verticalOffset();
+    const qint64 offset = pixelOffset(verticalScrollBar(), verticalScrollMode(), rowHeight());
     const qint64 first = std::max<qint64>(0, (top + offset) / rowHeight());
     const qint64 last = std::min<qint64>(rows - 1, (bottom + offset) / rowHeight());
     if (rows == 0 || bottom + offset < 0)
@@ -115,8 +133,7 @@ QModelIndex UniformListView::indexAt(const QPoint &point) const
 
 int UniformListView::verticalOffset() const
 {
-    const int value = verticalScrollBar()->value();
-    return verticalScrollMode() == ScrollPerItem ? clampToInt(qint64(value) * rowHeight()) : value;
+    return clampToInt(pixelOffset(verticalScrollBar(), verticalScrollMode(), rowHeight()));
 }
 
 void UniformListView::updateGeometries()

@@ -15,6 +15,12 @@ namespace ComboBoxNew {
 /// It draws, scrolls, hit-tests and moves the cursor as QListView does in its list mode (top to
 /// bottom, no wrapping, scrolled per item or per pixel, no row hidden); the other modes are not
 /// used here.
+///
+/// Scrolled per item (the default of a list view), every row a model can report is found by its
+/// number, however far down: row places are reckoned in 64 bits, past the INT_MAX / row height
+/// rows that an int of pixels reaches. Only verticalOffset(), whose type is Qt's, then stops at
+/// INT_MAX. Scrolled per pixel, the scroll range is the rows' height in pixels, an int: rows
+/// below INT_MAX pixels (some 130 million at 16 pixels a row) cannot be scrolled to.
 class COMBOBOXNEW_EXPORT UniformListView : public QListView
 {
     Q_OBJECT

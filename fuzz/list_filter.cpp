@@ -55,7 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FuzzedDataProvider input(data, size);
     InputChoices choices{input};
     const bool sorted = input.ConsumeBool();
-    ListDriver driver(choices, sorted, tracing ? trace : std::function<void(const QString &)>());
+    const bool cLocale = input.ConsumeBool();
+    ListDriver driver(choices, sorted, cLocale, tracing ? trace : std::function<void(const QString &)>());
     check(driver.mismatch());
     for (int step = 0; step < 200 && input.remaining_bytes() > 0; ++step) {
         driver.step();

@@ -1,10 +1,16 @@
 #include "DropDownFixture.h"
 
+#include "ComboBoxNew/ListAccessible.h"
 #include "ComboBoxNew/TGlobalWindow.h"
+
+#include <QAccessible>
 
 #include <QAction>
 #include <QApplication>
 #include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QScrollBar>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
@@ -63,6 +69,57 @@ TEST(ComboBoxNewUnit, StartUpBuildsTwoHiddenHostFormsAndShutDownFreesThem)
     EXPECT_TRUE(CheckListPopup.isNull());
     EXPECT_TRUE(lists[0].isNull() && lists[1].isNull());
     finalizeUnit();   // a second shut-down finds nothing to free
+}
+
+// A second start (the form designer's plugin starts the unit as well as the program) builds
+// nothing more, and the shared forms stay until the last start has had its shut-down; the
+// accessibility factory lives exactly as long.
+TEST(ComboBoxNewUnit, StartsAndShutDownsPairUpAroundOneSetOfForms)
+{
+    const auto isOurs = [] {
+        TListBox list;
+        return dynamic_cast<ListAccessible *>(QAccessible::queryAccessibleInterface(&list)) != nullptr;
+    };
+    const qsizetype windowsBefore = QApplication::topLevelWidgets().size();
+    EXPECT_FALSE(isOurs());   // nor left by an earlier test's start and shut-down
+
+    initializeUnit();
+    const QPointer<THookedForm> form = ListDropForm.data();
+    const QPointer<THintCheckListBox> checkList = DropCheckListBox.data();
+    const qsizetype windowsStarted = QApplication::topLevelWidgets().size();
+    ASSERT_GT(windowsStarted, windowsBefore);
+    initializeUnit();
+    EXPECT_EQ(QApplication::topLevelWidgets().size(), windowsStarted);
+    EXPECT_EQ(ListDropForm.data(), form.data());
+    EXPECT_EQ(DropCheckListBox.data(), checkList.data());
+    CreateDropDownForms();   // nor does building them while they exist
+    EXPECT_EQ(QApplication::topLevelWidgets().size(), windowsStarted);
+    EXPECT_EQ(ListDropForm.data(), form.data());
+    EXPECT_TRUE(isOurs());
+
+    finalizeUnit();   // the other start still holds them
+    EXPECT_FALSE(form.isNull());
+    EXPECT_FALSE(checkList.isNull());
+    EXPECT_TRUE(isOurs());
+
+    finalizeUnit();
+    EXPECT_TRUE(form.isNull());
+    EXPECT_TRUE(checkList.isNull());
+    EXPECT_EQ(QApplication::topLevelWidgets().size(), windowsBefore);
+    EXPECT_FALSE(isOurs());
+
+    finalizeUnit();   // one too many: nothing to free, and the next start counts from one again
+    initializeUnit();
+    EXPECT_FALSE(ListDropForm.isNull());
+    FreeDropDownForms();   // freed by hand while started: the next start builds them again
+    initializeUnit();
+    EXPECT_FALSE(ListDropForm.isNull());
+    EXPECT_FALSE(DropCheckListBox.isNull());
+    finalizeUnit();
+    EXPECT_FALSE(ListDropForm.isNull());
+    finalizeUnit();
+    EXPECT_TRUE(ListDropForm.isNull());
+    EXPECT_FALSE(isOurs());
 }
 
 // ---- the popup commands ----------------------------------------------------------------------
@@ -420,6 +477,44 @@ TEST_F(ActivationTest, AClickInTheHostLeavesTheComboWindowActive)
     EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == owner.get(); }));
     EXPECT_TRUE(combo->DroppedDown());
     QTest::mouseRelease(host, Qt::LeftButton, {}, QPoint(5, 5));
+}
+
+// ---- the list's scroll bar after a filter step ----------------------------------------------------
+
+// A thousand items, twenty of them starting with "Pe": typed, then End. The scroll bar takes the
+// twenty rows' range and the last position, and the window shows it so: what the screen holds of
+// the bar is what the bar draws now, not the thumb of the whole list. (In the Fusion style the
+// thumb is the light part: at the end of twenty rows, sixteen shown, what is left grey is a short
+// stretch of groove at the top, easily taken for a small thumb.)
+TEST_F(ActivationTest, TheScrollBarFollowsAFilterStepOnTheScreen)
+{
+    QStringList names;
+    for (int i = 0; i < 1000; ++i)
+        names << (i % 50 == 0 ? QStringLiteral("Pe %1").arg(i) : QStringLiteral("Name %1").arg(i));
+    combo->Items() = names;
+    dropDown(*combo);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(ListDropForm));
+    QScrollBar *bar = DropListBox->verticalScrollBar();
+    const auto onScreen = [&] {
+        const QPixmap window = ListDropForm->screen()->grabWindow(ListDropForm->winId());
+        const QRect area(bar->mapTo(ListDropForm.data(), QPoint(0, 0)), bar->size());
+        return window.copy(area).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const auto drawn = [&] { return bar->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return onScreen() == drawn(); }, 2000))
+        << "the whole list's scroll bar never reached the screen";
+    const QImage wholeList = onScreen();
+
+    QTest::keyClicks(DropListBox, "Pe");
+    QTest::keyClick(DropListBox, Qt::Key_End);
+
+    ASSERT_EQ(DropListBox->Items().Count(), 20);
+    EXPECT_EQ(bar->maximum(), 20 - bar->pageStep());
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_EQ(DropListBox->ItemIndex(), 19);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return onScreen() == drawn(); }, 2000))
+        << "within 2 s the screen still shows another scroll bar than the one of the filtered rows";
+    EXPECT_NE(onScreen(), wholeList);
 }
 
 } // namespace

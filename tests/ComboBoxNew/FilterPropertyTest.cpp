@@ -1,18 +1,31 @@
 // Random sequences of filters, seeks, ShowOnly calls, marks, refills, Sorted switched on and off
-// and edits in nested brackets on random lists, each step checked against the item-by-item
-// reference: same items in the same order, same Hidden, same marks, same selection, nothing lost
-// or doubled. A failing run prints its operations as code.
+// and edits in nested brackets on random lists, under the users' collation and the C locale's,
+// each step checked against the item-by-item reference: same items in the same order, same
+// Hidden, same marks, same selection, nothing lost or doubled. A failing run prints its
+// operations as code.
 
 #include "ListDriver.h"
 #include "SeededChoices.h"
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 using namespace ComboBoxNewTest;
 
 namespace {
 
-class FilterProperty : public ::testing::TestWithParam<bool>
+struct Lists
+{
+    bool sorted;
+    bool cLocale;
+    friend void PrintTo(const Lists &lists, std::ostream *os)
+    {
+        *os << (lists.sorted ? "sorted" : "unsorted") << (lists.cLocale ? ", C locale" : "");
+    }
+};
+
+class FilterProperty : public ::testing::TestWithParam<Lists>
 {
 };
 
@@ -22,7 +35,7 @@ TEST_P(FilterProperty, RandomSequencesMatchTheItemByItemReference)
         SCOPED_TRACE(::testing::Message() << "seed " << seed);
         SeededChoices choices(seed);
         QStringList trace;
-        ListDriver driver(choices, GetParam(), [&](const QString &op) { trace << op; });
+        ListDriver driver(choices, GetParam().sorted, GetParam().cLocale, [&](const QString &op) { trace << op; });
         ASSERT_EQ(driver.mismatch(), "") << trace.join(QLatin1Char('\n')).toStdString();
         for (int step = 0; step < 60; ++step) {
             SCOPED_TRACE(::testing::Message() << "step " << step);
@@ -32,7 +45,12 @@ TEST_P(FilterProperty, RandomSequencesMatchTheItemByItemReference)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(ListBoxes, FilterProperty, ::testing::Values(false, true),
-                         [](const auto &info) { return info.param ? "Sorted" : "Unsorted"; });
+INSTANTIATE_TEST_SUITE_P(ListBoxes, FilterProperty,
+                         ::testing::Values(Lists{false, false}, Lists{true, false},
+                                           Lists{false, true}, Lists{true, true}),
+                         [](const auto &info) {
+                             return std::string(info.param.sorted ? "Sorted" : "Unsorted")
+                                    + (info.param.cLocale ? "InTheCLocale" : "");
+                         });
 
 } // namespace

@@ -4,7 +4,8 @@
 // box and to the item-by-item reference alike. The property test draws its choices from a seeded
 // generator, the fuzz target from its input; both run this one driver.
 //
-// Choices gives below(n), a number in [0, n) for n > 0.
+// Choices gives below(n), a number in [0, n) for n > 0. A run is under the users' collation or
+// the C locale's, set as the default locale while the driver lives.
 //
 // The public members driven, with their weight in the 21 of a step (a bracket's steps draw from
 // the same table):
@@ -37,6 +38,7 @@
 #include "ComboBoxNew/TListBoxFilterEngine.h"
 
 #include <QAbstractItemModelTester>
+#include <QLocale>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -51,17 +53,47 @@
 namespace ComboBoxNewTest {
 
 // Latin and Cyrillic in both cases, a space, and characters outside Windows-1251 (with and
-// without case) so that the texts kept apart take part too.
-inline const QString kListAlphabet = QStringLiteral("aAbBаАбБёЁ ωΩ日");
+// without case) so that the texts kept apart take part too: among them letters beyond U+FFFF,
+// a surrogate pair each, that differ in their second half only (without case, and a letter in
+// both cases), and a cased one above the surrogates' range, which the C locale's comparison
+// orders by their code units.
+inline const QStringList kListAlphabet = {
+    QStringLiteral("a"), QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("B"),
+    QStringLiteral("а"), QStringLiteral("А"), QStringLiteral("б"), QStringLiteral("Б"),
+    QStringLiteral("ё"), QStringLiteral("Ё"), QStringLiteral(" "), QStringLiteral("ω"),
+    QStringLiteral("Ω"), QStringLiteral("日"), QStringLiteral("\U0001D400"),
+    QStringLiteral("\U0001D401"), QStringLiteral("\U00010400"), QStringLiteral("\U00010428"),
+    QStringLiteral("\uFF21"), QStringLiteral("\uFF41")};
 
 template <class Choices>
-QString drawText(Choices &choices, const QString &alphabet, int maxLength)
+QString drawText(Choices &choices, const QStringList &alphabet, int maxLength)
 {
     QString s;
     for (int n = choices.below(maxLength + 1); n > 0; --n)
         s += alphabet.at(choices.below(static_cast<int>(alphabet.size())));
     return s;
 }
+
+// The collations a driver runs under: the users' own, and the C locale's (what cron gives),
+// which compares code by code.
+inline QLocale driverCollation(bool cLocale)
+{
+    return cLocale ? QLocale::c() : QLocale(QLocale::Bulgarian, QLocale::Bulgaria);
+}
+
+// The default locale, which the lists and the reference take their collation from when they are
+// made, set for a while.
+class DefaultLocale
+{
+public:
+    explicit DefaultLocale(const QLocale &locale) { QLocale::setDefault(locale); }
+    ~DefaultLocale() { QLocale::setDefault(m_before); }
+    DefaultLocale(const DefaultLocale &) = delete;
+    DefaultLocale &operator=(const DefaultLocale &) = delete;
+
+private:
+    QLocale m_before;
+};
 
 template <class Choices>
 QList<ComboBoxNew::ItemObject> drawObjects(Choices &choices, int maxCount)
@@ -87,10 +119,20 @@ class ListDriver
 public:
     using Bag = std::vector<std::pair<QString, ComboBoxNew::ItemObject>>;
 
+private:
+    DefaultLocale m_locale;  // first: what follows is made under it
+
+public:
+
     // trace, when given, hears every operation as code, to turn a failing run into a test.
-    ListDriver(Choices &choices, bool sorted, std::function<void(const QString &)> trace = {})
-        : ref(sorted), m_choices(choices), m_trace(std::move(trace))
+    // cLocale: the lists are made, and compare, under the C locale rather than the users'.
+    ListDriver(Choices &choices, bool sorted, bool cLocale,
+               std::function<void(const QString &)> trace = {})
+        : m_locale(driverCollation(cLocale)), ref(sorted), m_choices(choices),
+          m_trace(std::move(trace))
     {
+        if (cLocale)
+            say(QStringLiteral("QLocale::setDefault(QLocale::c())"));
         list.setSorted(sorted);
         m_tester = std::make_unique<QAbstractItemModelTester>(
             list.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <ostream>
 #include <vector>
 
 using namespace ComboBoxNew;
@@ -94,6 +95,90 @@ INSTANTIATE_TEST_SUITE_P(Batches, LongBatch,
                                            BatchCase{"OneThreadC", 999, QLocale::c()},
                                            BatchCase{"TwoThreadsC", 50001, QLocale::c()}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// In the C locale the comparison folds each character and reads a surrogate pair as its code
+// point: a batch must sort by it, and its ranks must be the ones an item added later is placed
+// against, as if every text had been added one by one.
+struct CCollationCase
+{
+    const char *name;
+    QStringList batch;
+    QStringList later;  // added one by one after the refill
+    friend void PrintTo(const CCollationCase &c, std::ostream *os) { *os << c.name; }
+};
+
+QStringList pastSixteenBits(int count)
+{
+    // Distinct letters beyond U+FFFF that differ in their low surrogate only, each followed by a
+    // text that would sort the other way; enough of them to be sorted on two threads.
+    const QStringList letters = {QStringLiteral("\U0001D401"), QStringLiteral("\U0001D400"),
+                                 QStringLiteral("\U00010429"), QStringLiteral("\U00010400"),
+                                 QStringLiteral("\U00010428"), QStringLiteral("\uFF21"),
+                                 QStringLiteral("a"), QStringLiteral("\uFFFF")};
+    QStringList texts;
+    for (int n = 0; n < count; ++n)
+        texts << letters[n % 8] + QString::number(count - n) + letters[(n / 8) % 8];
+    return texts;
+}
+
+class CCollationBatch : public ::testing::TestWithParam<CCollationCase>
+{
+};
+
+TEST_P(CCollationBatch, BatchAndLaterAdditionsSortAsTheCollatorCompares)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale::c());
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
+    const CCollationCase &c = GetParam();
+    QStringList all = c.batch + c.later;
+    QCollator collator{QLocale()};
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::vector<int> order(static_cast<size_t>(all.size()));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return collator.compare(all[a], all[b]) < 0; });
+
+    for (const bool background : {false, true}) {
+        SCOPED_TRACE(background ? "prepared on a worker" : "prepared here");
+        TListBox list;
+        list.setSorted(true);
+        list.Refill(background ? TListBatch::inBackground(c.batch) : TListBatch(c.batch));
+        for (qsizetype n = 0; n < c.later.size(); ++n)
+            list.Items().AddObject(c.later[n], ItemObject(c.batch.size() + n));
+        EXPECT_EQ(objects(list), numbers(order));
+    }
+
+    // Each one placed by the single add's own search (quadratic: the short rows only).
+    if (all.size() > 2000)
+        return;
+    TListBox oneByOne;
+    oneByOne.setSorted(true);
+    for (qsizetype n = 0; n < all.size(); ++n)
+        oneByOne.Items().AddObject(all[n], ItemObject(n));
+    EXPECT_EQ(objects(oneByOne), numbers(order));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, CCollationBatch,
+    ::testing::Values(
+        CCollationCase{"BoldLettersBeforeLatin",
+                       {QStringLiteral("\U0001D401a"), QStringLiteral("\U0001D400b")},
+                       {QStringLiteral("\U0001D400c"), QStringLiteral("\U0001D401")}},
+        CCollationCase{"CasedLettersBeyondSixteenBits",
+                       {QStringLiteral("\U00010429a"), QStringLiteral("\U00010428b"),
+                        QStringLiteral("\U00010400c"), QStringLiteral("\U00010401")},
+                       {QStringLiteral("\U00010428a"), QStringLiteral("\U00010401b")}},
+        CCollationCase{"AgainstTheLastSixteenBitCharacter",
+                       {QStringLiteral("\uFFFFb"), QStringLiteral("\U0001D400a"),
+                        QStringLiteral("\uFFFFa"), QStringLiteral("\uFF41")},
+                       {QStringLiteral("\U0001D400"), QStringLiteral("\uFFFF")}},
+        CCollationCase{"PastTheEighthCharacter",
+                       {QStringLiteral("abcdefg\U0001D401a"), QStringLiteral("abcdefg\U0001D400b")},
+                       {QStringLiteral("ABCDEFG\U0001D400c")}},
+        CCollationCase{"OneThread", pastSixteenBits(999), pastSixteenBits(40)},
+        CCollationCase{"TwoThreads", pastSixteenBits(50001), pastSixteenBits(40)}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 // The filter rule on an unsorted list, item by item but in linear time: failing items go to the
 // front of Hidden in list order, hidden items that pass come back last entry first.

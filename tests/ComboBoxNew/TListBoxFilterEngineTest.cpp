@@ -110,6 +110,47 @@ TEST(PrefixFilter, ComparesInTheUpperCaseOfTheLocale)
     EXPECT_EQ(texts(*f.list), QStringList({"ябълка", "ЯБЪЛКОВ сок"}));
 }
 
+// Letters beyond U+FFFF have case too (Deseret, Osage, Adlam): a surrogate pair is upper-cased
+// as the one letter it is, in the texts and in what is typed.
+struct LetterCaseRow
+{
+    const char *name;
+    bool contains;
+    QString typed;
+    QStringList shown;
+    friend void PrintTo(const LetterCaseRow &row, std::ostream *os) { *os << row.name; }
+};
+
+class LettersBeyondSixteenBits : public ::testing::TestWithParam<LetterCaseRow>
+{
+};
+
+TEST_P(LettersBeyondSixteenBits, FilterIgnoringTheirCase)
+{
+    const LetterCaseRow &row = GetParam();
+    Fixture f({QStringLiteral("\U00010428\U00010429a"), QStringLiteral("x\U00010400\U00010401"),
+               QStringLiteral("\U0001E922b"), QStringLiteral("plain")});
+    if (row.contains)
+        f.engine->FilterContains(row.typed);
+    else
+        f.engine->FilterPrefix(row.typed);
+    EXPECT_EQ(texts(*f.list), row.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Engine, LettersBeyondSixteenBits,
+    ::testing::Values(
+        LetterCaseRow{"PrefixCapitalFindsSmall", false, QStringLiteral("\U00010400"),
+                      {QStringLiteral("\U00010428\U00010429a")}},
+        LetterCaseRow{"PrefixSmallFindsSmall", false, QStringLiteral("\U00010428\U00010429"),
+                      {QStringLiteral("\U00010428\U00010429a")}},
+        LetterCaseRow{"ContainsSmallFindsCapital", true, QStringLiteral("\U00010429"),
+                      {QStringLiteral("\U00010428\U00010429a"), QStringLiteral("x\U00010400\U00010401")}},
+        LetterCaseRow{"ContainsAdlamCapital", true, QStringLiteral("\U0001E900B"),
+                      {QStringLiteral("\U0001E922b")}},
+        LetterCaseRow{"OtherLettersStayApart", false, QStringLiteral("\U00010402"), {}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 // ---- Contains filter and its timer.
 
 TEST(ContainsFilter, RunsOnceAfterTheTypingPausesWithTheLastText)

@@ -4,6 +4,7 @@
 
 #include "ComboBoxNew/UniformListView.h"
 
+#include <QAbstractListModel>
 #include <QItemSelection>
 #include <QImage>
 #include <QListView>
@@ -14,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
+#include <ostream>
 #include <functional>
 #include <string>
 #include <utility>
@@ -308,6 +311,69 @@ INSTANTIATE_TEST_SUITE_P(
                       GeometryCase{"WidePerItem", 40, QAbstractItemView::ScrollPerItem, 137, true},
                       GeometryCase{"WidePerPixel", 40, QAbstractItemView::ScrollPerPixel, 137, true},
                       GeometryCase{"OneRowHigh", 50, QAbstractItemView::ScrollPerItem, 30, false}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// ---- rows past what pixels in an int reach ---------------------------------------------------
+
+// 300 million rows that cost nothing: each row's text is made when asked for.
+class ManyRows : public QAbstractListModel
+{
+public:
+    static constexpr int kRows = 300'000'000;
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : kRows; }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        return role == Qt::DisplayRole ? QVariant(QStringLiteral("Ред %1").arg(index.row())) : QVariant();
+    }
+};
+
+struct FarRowCase
+{
+    const char *name;
+    int row;
+    QAbstractItemView::ScrollHint hint;
+    friend void PrintTo(const FarRowCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class FarRows : public ::testing::TestWithParam<FarRowCase>
+{
+};
+
+// Scrolled to a row whose top lies past INT_MAX pixels, the view still finds it by its number:
+// at the point where it says the row is, and at the top of the viewport the first row shown.
+TEST_P(FarRows, ScrolledPerItemThereTheRowIsFoundByItsNumber)
+{
+    const FarRowCase &c = GetParam();
+    ManyRows model;
+    UniformListView view;
+    view.setModel(&model);
+    view.resize(220, 151);
+    view.show();
+    view.doItemsLayout();
+    const QModelIndex target = model.index(c.row, 0);
+    ASSERT_GT(qint64(c.row) * view.visualRect(model.index(0, 0)).height(),
+              qint64(std::numeric_limits<int>::max()) / 2);
+
+    view.scrollTo(target, c.hint);
+
+    const QRect rect = view.visualRect(target);
+    EXPECT_TRUE(view.viewport()->rect().contains(rect)) << "row rectangle at y " << rect.y();
+    EXPECT_EQ(view.indexAt(rect.center()).row(), c.row);
+    const int first = view.verticalScrollBar()->value();
+    EXPECT_EQ(view.indexAt(QPoint(5, 1)).row(), first);
+    EXPECT_EQ(view.visualRect(model.index(first, 0)).top(), 0);
+    EXPECT_LE(first, c.row);
+    EXPECT_GT(first + view.viewport()->height() / rect.height(), c.row);
+    EXPECT_EQ(view.verticalScrollBar()->maximum(),
+              ManyRows::kRows - view.viewport()->height() / rect.height());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, FarRows,
+    ::testing::Values(FarRowCase{"LastAtBottom", ManyRows::kRows - 1, QAbstractItemView::EnsureVisible},
+                      FarRowCase{"LastAtTop", ManyRows::kRows - 1, QAbstractItemView::PositionAtTop},
+                      FarRowCase{"MiddleAtCenter", 200'000'000, QAbstractItemView::PositionAtCenter},
+                      FarRowCase{"JustBelowTheIntLimitAtTop", 130'000'000, QAbstractItemView::PositionAtTop}),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
