@@ -86,14 +86,17 @@ std::optional<TargetResult> attach(ibclient::Database &database, const QString &
     return TargetResult{Verdict::Error, texts::connectionFailedBecause(reason)};
 }
 
+bool hasCode(const ibclient::Exception &error, ISC_STATUS code)
+{
+    const auto *database = dynamic_cast<const ibclient::DatabaseError *>(&error);
+    return database && database->hasCode(code);
+}
+
 // Errors another transaction on the same database causes, gone once it ends.
 bool isConflict(const ibclient::Exception &error)
 {
-    const auto *database = dynamic_cast<const ibclient::DatabaseError *>(&error);
-    if (!database)
-        return false;
     for (ISC_STATUS code : {isc_deadlock, isc_update_conflict, isc_lock_conflict, isc_obj_in_use, isc_no_meta_update})
-        if (database->hasCode(code))
+        if (hasCode(error, code))
             return true;
     return false;
 }
@@ -196,14 +199,11 @@ TargetResult repairDatabase(const QString &connectionString, const BatchLogin &l
             }
             if (!keptIn.isEmpty())
                 keptByFailures << keptIn;
-            // The whole bound was waited already: another try would only wait again.
-            if (isLockWaitInVain(database, e)) {
-                failedRepair = {Verdict::Error, texts::databaseBusyFor(lockTimeout)};
-                conflict = false;
-            } else {
-                failedRepair = {Verdict::Error, e.message()};
-                conflict = isConflict(e);
-            }
+            const bool busy = isLockWaitInVain(database, e);
+            failedRepair = {Verdict::Error, busy ? texts::databaseBusyFor(lockTimeout) : e.message()};
+            // A wait that ran out would only run out again; a lock the server refused at once (some
+            // of its own it never waits for) may be free on the next try.
+            conflict = isConflict(e) && (!busy || hasCode(e, isc_lock_conflict));
         }
     }
 }
