@@ -28,8 +28,9 @@ public:
     explicit DroppedValues(const QString &folder, const DurabilityCalls &calls = {});
     const QString &folder() const { return m_folder; }
 
-    // Reads the rows in the transaction (the one that is about to drop the columns, so the file
-    // holds exactly what the drop takes) and writes them; returns the file's path. Throws
+    // Reads the rows in the transaction (the one that is about to drop the columns, with USERS
+    // reserved, so that the file holds exactly what the drop takes) and writes them; returns the
+    // file's path. Throws
     // ibclient::Exception, with a Bulgarian message that names the file or folder and says why,
     // when they cannot be read or the file cannot be written whole and flushed; nothing is left
     // behind then. Never writes over a file that is there: a second run in the same second gets
