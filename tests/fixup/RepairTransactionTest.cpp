@@ -133,9 +133,10 @@ TEST(RepairTransaction, AnotherTransactionsLockEndsTheRepairWithinItsBoundAndSay
         EXPECT_LE(recorder.count(QStringLiteral("isc_start_multiple")), 4);
         const QStringList files = QDir(folder.path()).entryList(QDir::Files);
         EXPECT_EQ(files.size(), r.kept ? 1 : 0);
-        if (r.kept && !files.isEmpty())
+        if (r.kept && !files.isEmpty()) {
             EXPECT_TRUE(result.message.contains(fixup::texts::keptButNotDropped({folder.filePath(files[0])})))
                 << result.message.toStdString();
+        }
         held.rollback();
         EXPECT_EQ(database.usersColumns(), testsupport::allColumns);
     }
@@ -235,8 +236,9 @@ TEST(RepairTransaction, WhatIsKeptIsWhatIsDropped)
         for (const auto &[id, name] : kept)
             keptIds << id;
         EXPECT_EQ(keptIds, database.rows(QStringLiteral("select USER_ID from USERS order by 1")));
-        if (written)
+        if (written) {
             EXPECT_EQ(kept.count(QStringLiteral("2")) ? kept.at(QStringLiteral("2")) : QString(), QStringLiteral("LATE"))
                 << "a value written before the drop was dropped without being kept";
+        }
     }
 }
