@@ -1,6 +1,7 @@
 #include "fixup/DatabaseCheck.h"
 
 #include "fixup/Repair.h"
+#include "fixup/RepairTexts.h"
 #include "fixup/Texts.h"
 
 #include "fixup/DroppedValues.h"
@@ -85,14 +86,17 @@ std::optional<TargetResult> attach(ibclient::Database &database, const QString &
     return TargetResult{Verdict::Error, texts::connectionFailedBecause(reason)};
 }
 
+bool hasCode(const ibclient::Exception &error, ISC_STATUS code)
+{
+    const auto *database = dynamic_cast<const ibclient::DatabaseError *>(&error);
+    return database && database->hasCode(code);
+}
+
 // Errors another transaction on the same database causes, gone once it ends.
 bool isConflict(const ibclient::Exception &error)
 {
-    const auto *database = dynamic_cast<const ibclient::DatabaseError *>(&error);
-    if (!database)
-        return false;
     for (ISC_STATUS code : {isc_deadlock, isc_update_conflict, isc_lock_conflict, isc_obj_in_use, isc_no_meta_update})
-        if (database->hasCode(code))
+        if (hasCode(error, code))
             return true;
     return false;
 }
@@ -114,6 +118,19 @@ Findings look(ibclient::Database &database)
     return findings;
 }
 
+// The files that attempts have kept, named on the target's line: the last one's beside what a
+// successful repair made, those of failed attempts after any result (their values are still in the
+// database, the columns were not dropped).
+TargetResult namingKept(TargetResult result, const QStringList &keptByFailures)
+{
+    if (keptByFailures.isEmpty())
+        return result;
+    const QString kept = result.verdict == Verdict::Repaired ? texts::keptEarlier(keptByFailures)
+                                                             : texts::keptButNotDropped(keptByFailures);
+    result.message += (result.message.isEmpty() ? QString() : QStringLiteral("; ")) + kept;
+    return result;
+}
+
 } // namespace
 
 TargetResult checkDatabase(const QString &connectionString, const BatchLogin &login)
@@ -133,7 +150,10 @@ TargetResult repairDatabase(const QString &connectionString, const BatchLogin &l
     ibclient::Database database;
     if (const std::optional<TargetResult> failed = attach(database, connectionString, login))
         return *failed;
+    // The same bound as the attachment's: an unattended run never waits for ever behind another.
+    const int lockTimeout = login.timeoutSeconds > 0 ? login.timeoutSeconds : DialogLockTimeout;
     TargetResult failedRepair;
+    QStringList keptByFailures;
     bool conflict = false;
     for (int run = 0;; ++run) {
         // Give the other run's transaction time to end.
@@ -143,30 +163,33 @@ TargetResult repairDatabase(const QString &connectionString, const BatchLogin &l
         try {
             findings = look(database);
         } catch (const ibclient::Exception &e) {
-            return run == 0 ? TargetResult{Verdict::Error, e.message()} : failedRepair;
+            return namingKept(run == 0 ? TargetResult{Verdict::Error, e.message()} : failedRepair, keptByFailures);
         }
         const TargetResult verdict = checkVerdict(findings);
         if (verdict.verdict != Verdict::NeedsRepair) {
             if (run == 0)
                 return verdict;
             if (verdict.verdict == Verdict::UpToDate)
-                return {Verdict::UpToDate, texts::repairedMeanwhile()};
-            return failedRepair;
+                return namingKept({Verdict::UpToDate, texts::repairedMeanwhile()}, keptByFailures);
+            return namingKept(failedRepair, keptByFailures);
         }
         if (run > 0 && (!conflict || run >= MaxScriptRuns))
-            return failedRepair;
+            return namingKept(failedRepair, keptByFailures);
 
         ibclient::Transaction transaction(database);
         ibclient::Query query(transaction);
         QString keptIn;
         const std::function<void()> keep = [&] { keptIn = keeper->keep(transaction, connectionString); };
+        // With no column left the drop could only fail; with them, USERS is reserved, so that
+        // what is kept is what is dropped.
+        const bool dropAllowed = !findings.domainColumnsLeft.isEmpty();
         try {
-            // With no column left the drop could only fail.
-            runScript(transaction, query, !findings.domainColumnsLeft.isEmpty(), keeper ? keep : std::function<void()>());
+            runScript(transaction, query, {lockTimeout, dropAllowed}, dropAllowed,
+                      keeper ? keep : std::function<void()>());
             QString made = changesMade(findings);
             if (!keptIn.isEmpty())
                 made += QStringLiteral("; ") + texts::droppedValuesKept(keptIn);
-            return {Verdict::Repaired, made};
+            return namingKept({Verdict::Repaired, made}, keptByFailures);
         } catch (const ibclient::Exception &e) {
             // Back to the last commit point, as the interactive run's clean-up does; the script's
             // error is the one to report.
@@ -174,8 +197,13 @@ TargetResult repairDatabase(const QString &connectionString, const BatchLogin &l
                 rollBackIfActive(transaction);
             } catch (const ibclient::Exception &) {
             }
-            failedRepair = {Verdict::Error, e.message()};
-            conflict = isConflict(e);
+            if (!keptIn.isEmpty())
+                keptByFailures << keptIn;
+            const bool busy = isLockWaitInVain(database, e);
+            failedRepair = {Verdict::Error, busy ? texts::databaseBusyFor(lockTimeout) : e.message()};
+            // A wait that ran out would only run out again; a lock the server refused at once (some
+            // of its own it never waits for) may be free on the next try.
+            conflict = isConflict(e) && (!busy || hasCode(e, isc_lock_conflict));
         }
     }
 }

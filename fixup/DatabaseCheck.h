@@ -59,10 +59,14 @@ TargetResult checkDatabase(const QString &connectionString, const BatchLogin &lo
 // Checks, and runs the repair script only where the check says needs-repair: the same
 // statements, commit points and error texts as the interactive run, the column drop left
 // out when no column is left to drop. Before the drop, keeper (when given) keeps the values;
-// when it cannot, nothing is dropped and the target ends in error. A repair that fails is
-// followed by another check: when another run has repaired the database meanwhile, the target
-// is up to date (with a note); after a conflict with such a run the script runs again, a few
-// times at most, while the database still needs it.
+// when it cannot, nothing is dropped and the target ends in error. While the columns are to
+// go, USERS is reserved for protected write (see ScriptWaits), so the kept rows are the dropped
+// ones. The script waits for other transactions' locks at most login.timeoutSeconds (the
+// dialog's bound when 0); a wait that runs out ends the target at once with a reason of its
+// own. A repair that fails is followed by another check: when another run has repaired the
+// database meanwhile, the target is up to date (with a note); after a conflict with such a run
+// the script runs again, a few times at most, while the database still needs it. The files
+// that failed attempts kept are named on the target's line, whatever its end.
 TargetResult repairDatabase(const QString &connectionString, const BatchLogin &login,
                             const DroppedValues *keeper = nullptr);
 

@@ -1,6 +1,7 @@
 #include "fixup/DroppedValues.h"
 
 #include "fixup/Repair.h"
+#include "fixup/RepairTexts.h"
 #include "fixup/Texts.h"
 
 #include <ibclient/Exception.h>
@@ -14,7 +15,6 @@
 #include <QStringList>
 
 #include <cerrno>
-#include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -27,11 +27,6 @@ namespace {
 QString quotedName(const QString &name)
 {
     return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
-}
-
-QString systemError(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
 }
 
 // USERS' primary key, in its order; when it has none, every column but the three, so that a
@@ -112,36 +107,22 @@ bool makeFolder(const QString &folder, QString *reason)
     for (const QString &part : parts) {
         path += QLatin1Char('/') + part;
         if (::mkdir(QFile::encodeName(path).constData(), 0700) != 0 && errno != EEXIST) {
-            *reason = systemError(errno);
+            *reason = texts::systemReason(errno);
             return false;
         }
     }
     struct stat status {};
     if (::stat(QFile::encodeName(clean).constData(), &status) != 0 || !S_ISDIR(status.st_mode)) {
-        *reason = systemError(ENOTDIR);
+        *reason = texts::systemReason(ENOTDIR);
         return false;
-    }
-    return true;
-}
-
-bool writeAll(int descriptor, const QByteArray &bytes)
-{
-    qsizetype written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(descriptor, bytes.constData() + written, size_t(bytes.size() - written));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        written += n;
     }
     return true;
 }
 
 } // namespace
 
-DroppedValues::DroppedValues(const QString &folder)
-    : m_folder(folder.isEmpty() ? QString() : QDir::cleanPath(QDir::current().absoluteFilePath(folder)))
+DroppedValues::DroppedValues(const QString &folder, const DurabilityCalls &calls)
+    : m_folder(folder.isEmpty() ? QString() : QDir::cleanPath(QDir::current().absoluteFilePath(folder))), m_calls(calls)
 {
 }
 
@@ -187,22 +168,18 @@ QString DroppedValues::keep(ibclient::Transaction &transaction, const QString &c
     for (int n = 2; descriptor < 0; ++n) {
         descriptor = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (descriptor < 0 && (errno != EEXIST || n > 100))
-            throw ibclient::Exception(texts::droppedValuesNotKept(path, systemError(errno)));
+            throw ibclient::Exception(texts::droppedValuesNotKept(path, texts::systemReason(errno)));
         if (descriptor < 0)
             path = base.chopped(6) + QStringLiteral("-%1.jsonl").arg(n);
     }
-    const bool written = writeAll(descriptor, text) && ::fsync(descriptor) == 0;
+    const bool written = writeAll(descriptor, text) && m_calls.fsync(descriptor) == 0;
     const int error = errno;
     if (::close(descriptor) != 0 || !written) {
         ::unlink(QFile::encodeName(path).constData());
-        throw ibclient::Exception(texts::droppedValuesNotKept(path, systemError(written ? errno : error)));
+        throw ibclient::Exception(texts::droppedValuesNotKept(path, texts::systemReason(written ? errno : error)));
     }
     // The folder's entry for the file must last too.
-    const int folder = ::open(QFile::encodeName(m_folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
-    }
+    syncFolder(m_folder, m_calls);
     return path;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fixup/DurableFile.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -22,14 +24,17 @@ public:
     // $XDG_STATE_HOME/fixup/dropped, else ~/.local/state/fixup/dropped; empty when neither is known.
     static QString defaultFolder();
 
-    // A relative folder is taken from the current one.
-    explicit DroppedValues(const QString &folder);
+    // A relative folder is taken from the current one. calls flush the file and the folder.
+    explicit DroppedValues(const QString &folder, const DurabilityCalls &calls = {});
     const QString &folder() const { return m_folder; }
 
-    // Reads the rows in the transaction (the one that is about to drop the columns, so the file
-    // holds exactly what the drop takes) and writes them; returns the file's path. Throws
-    // ibclient::Exception, with a Bulgarian message that names the file or folder, when they
-    // cannot be read or the file cannot be written whole; nothing is left behind then.
+    // Reads the rows in the transaction (the one that is about to drop the columns, with USERS
+    // reserved, so that the file holds exactly what the drop takes) and writes them; returns the
+    // file's path. Throws
+    // ibclient::Exception, with a Bulgarian message that names the file or folder and says why,
+    // when they cannot be read or the file cannot be written whole and flushed; nothing is left
+    // behind then. Never writes over a file that is there: a second run in the same second gets
+    // a name of its own.
     QString keep(ibclient::Transaction &transaction, const QString &connectionString) const;
 
     // The file's name: the database's connection string made a file name, then the time
@@ -38,6 +43,7 @@ public:
 
 private:
     QString m_folder;
+    DurabilityCalls m_calls;
 };
 
 } // namespace fixup

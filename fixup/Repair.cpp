@@ -1,11 +1,13 @@
 #include "fixup/Repair.h"
 
 #include "fixup/DeploymentSettings.h"
+#include "fixup/RepairTexts.h"
 #include "fixup/RunUi.h"
 #include "fixup/SysdbaAttach.h"
 #include "fixup/Texts.h"
 
 #include <ibclient/Database.h>
+#include <ibclient/DatabaseError.h>
 #include <ibclient/Exception.h>
 #include <ibclient/Query.h>
 #include <ibclient/Transaction.h>
@@ -47,9 +49,11 @@ QString dropDomainColumnsSql()
     return QStringLiteral("ALTER TABLE USERS ") + drops.join(QStringLiteral(", "));
 }
 
-void runScript(Transaction &transaction, Query &query, bool dropAllowed, const std::function<void()> &beforeDrop)
+void runScript(Transaction &transaction, Query &query, const ScriptWaits &waits, bool dropAllowed,
+               const std::function<void()> &beforeDrop)
 {
-    transaction.StartTransaction();
+    transaction.startWaitingAtMost(waits.lockTimeoutSeconds,
+                                   waits.reserveUsers ? QStringList{QStringLiteral("USERS")} : QStringList());
     exec(query, script::RevokeAdmnaccount);
     exec(query, script::RevokeSyscreat);
     transaction.CommitRetaining();
@@ -70,6 +74,34 @@ void runScript(Transaction &transaction, Query &query, bool dropAllowed, const s
         transaction.Commit();
 }
 
+bool isLockWaitInVain(Database &database, const ibclient::Exception &error)
+{
+    const auto *failed = dynamic_cast<const ibclient::DatabaseError *>(&error);
+    if (!failed)
+        return false;
+    if (failed->hasCode(isc_lock_timeout) || failed->hasCode(isc_lock_conflict))
+        return true;
+    // A record wait that ran out is told as an update conflict, as one with a committed writer is.
+    if (!failed->hasCode(isc_update_conflict) || failed->concurrentTransaction() <= 0)
+        return false;
+    try {
+        Transaction transaction(database);
+        transaction.startReadOnly();
+        bool running = false;
+        {
+            Query query(transaction);
+            query.setSQL(QStringLiteral("select count(*) from mon$transactions where mon$transaction_id = :id"));
+            query.ParamByName(QStringLiteral("id")).setAsString(QString::number(failed->concurrentTransaction()));
+            query.Open();
+            running = query.Fields(0).AsInteger() > 0;
+        }
+        transaction.Commit();
+        return running;
+    } catch (const ibclient::Exception &) {
+        return false;
+    }
+}
+
 void rollBackIfActive(Transaction &transaction)
 {
     if (transaction.Active())
@@ -79,7 +111,7 @@ void rollBackIfActive(Transaction &transaction)
 namespace {
 
 void guardedRepair(Database &database, Transaction &transaction, Query &query, const QString &connectionString,
-                   DeploymentSettings &settings, RunUi &ui)
+                   DeploymentSettings &settings, RunUi &ui, int lockTimeoutSeconds)
 {
     try {
         // The dialog's user learns only that neither password worked.
@@ -88,22 +120,25 @@ void guardedRepair(Database &database, Transaction &transaction, Query &query, c
             ui.showMessage(texts::connectionFailed());
             return;
         }
-        runScript(transaction, query);
+        // Without a check first, USERS may be missing: reserving it would fail the start, so the
+        // dialog run, which keeps no values, does not reserve it.
+        runScript(transaction, query, {lockTimeoutSeconds, false});
     } catch (const ibclient::Exception &error) {
-        ui.showMessage(error.message());
+        const bool busy = database.Connected() && isLockWaitInVain(database, error);
+        ui.showMessage(busy ? texts::databaseBusy(lockTimeoutSeconds) : error.message());
     }
 }
 
 } // namespace
 
-void connectAndRepair(const QString &connectionString, DeploymentSettings &settings, RunUi &ui)
+void connectAndRepair(const QString &connectionString, DeploymentSettings &settings, RunUi &ui, int lockTimeoutSeconds)
 {
     // Released in reverse: the query, the transaction, then the database, which detaches.
     Database database;
     Transaction transaction(database);
     Query query(transaction);
     try {
-        guardedRepair(database, transaction, query, connectionString, settings, ui);
+        guardedRepair(database, transaction, query, connectionString, settings, ui, lockTimeoutSeconds);
     } catch (...) {
         rollBackIfActive(transaction);
         throw;

@@ -1,6 +1,7 @@
 #include "fixup/SettingsWriter.h"
 
 #include "fixup/DeploymentSettings.h"
+#include "fixup/RepairTexts.h"
 #include "fixup/Texts.h"
 
 #include <ibclient/Exception.h>
@@ -12,7 +13,6 @@
 #include <QStandardPaths>
 
 #include <cerrno>
-#include <cstring>
 
 #include <fcntl.h>
 #include <grp.h>
@@ -27,7 +27,7 @@ SettingsError notWritten(const QString &file, int error)
 {
     if (error == EACCES || error == EPERM || error == EROFS)
         return SettingsError(texts::settingsNoRights(file));
-    return SettingsError(texts::settingsNotWritten(file, QString::fromLocal8Bit(std::strerror(error))));
+    return SettingsError(texts::settingsNotWritten(file, texts::systemReason(error)));
 }
 
 QString checkedValue(const QString &key, const QString &password)
@@ -44,20 +44,6 @@ QString checkedValue(const QString &key, const QString &password)
     } catch (const SettingsError &) {
         throw SettingsError(texts::passwordHasLineBreak(key));
     }
-}
-
-bool writeAll(int fd, const QByteArray &bytes)
-{
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        done += n;
-    }
-    return true;
 }
 
 // The folder itself, or the nearest folder above it that is there.
@@ -157,11 +143,7 @@ void writeSettingsFile(const SettingsTarget &target, const QByteArray &text, con
         throw notWritten(target.file, errno);
     temporary.renamed();
     // The rename itself is on disk only once the folder is.
-    const int folderFd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd >= 0) {
-        calls.fsync(folderFd);
-        ::close(folderFd);
-    }
+    syncFolder(folder, calls);
 }
 
 } // namespace fixup

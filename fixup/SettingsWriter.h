@@ -1,13 +1,13 @@
 #pragma once
 
+#include "fixup/DurableFile.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 #include <sys/types.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <optional>
 
 namespace fixup {
@@ -35,12 +35,6 @@ QByteArray settingsFileText(const QString &first, const QString &fallback);
 // target's folder (or the nearest folder above it that is there): asked before
 // the passwords are, so that nobody types them in vain.
 void checkWritable(const SettingsTarget &target);
-
-// The calls that make the new file durable, where a test can trace their order.
-struct DurabilityCalls {
-    int (*fsync)(int fd) = ::fsync;
-    int (*rename)(const char *from, const char *to) = ::rename;
-};
 
 // Puts text in place of target.file all at once: a temporary file in the same
 // folder, created with mode 0600, given its owner and mode, flushed to disk and

@@ -168,7 +168,8 @@ inline QString optionJobsValue() { return QStringLiteral("брой"); }
 inline QString optionTimeout()
 {
     return QStringLiteral("Колко секунди да се чака отговор на сървъра при всеки опит за свързване "
-                          "(по подразбиране 30). Базата има два опита, по един за всяка парола.");
+                          "(по подразбиране 30). Базата има два опита, по един за всяка парола. Със --repair "
+                          "и толкова най-много се чака заключено от друга връзка.");
 }
 inline QString optionTimeoutValue() { return QStringLiteral("секунди"); }
 inline QString optionKeepDropped()

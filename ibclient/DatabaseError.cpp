@@ -38,10 +38,31 @@ std::vector<ISC_STATUS> codesOf(const ISC_STATUS *status)
     return codes;
 }
 
+// The number that follows isc_concurrent_transaction, up to the vector's warnings.
+qint64 concurrentTransactionOf(const ISC_STATUS *status)
+{
+    for (int i = 0; i + 3 < ISC_STATUS_LENGTH && status[i] != isc_arg_end;) {
+        const ISC_STATUS kind = status[i];
+        if (kind == isc_arg_warning)
+            break;
+        if (kind == isc_arg_gds && status[i + 1] == isc_concurrent_transaction) {
+            // A number too wide for the vector's slot comes as its text.
+            if (status[i + 2] == isc_arg_number)
+                return qint64(status[i + 3]);
+            if (status[i + 2] == isc_arg_string)
+                return QByteArray(reinterpret_cast<const char *>(status[i + 3])).toLongLong();
+            return 0;
+        }
+        i += kind == isc_arg_cstring ? 3 : 2;
+    }
+    return 0;
+}
+
 } // namespace
 
 DatabaseError::DatabaseError(const ISC_STATUS *status)
-    : Exception(interpret(status)), m_errorCode(status[1]), m_codes(codesOf(status))
+    : Exception(interpret(status)), m_errorCode(status[1]), m_codes(codesOf(status)),
+      m_concurrentTransaction(concurrentTransactionOf(status))
 {
 }
 

@@ -24,6 +24,10 @@ public:
     // conflict comes under "deadlock", an object in use under "unsuccessful metadata update").
     bool hasCode(ISC_STATUS code) const noexcept;
 
+    // The other transaction named by "concurrent transaction number is N" (an update conflict,
+    // or a record lock that was waited for in vain); 0 when the vector names none.
+    qint64 concurrentTransaction() const noexcept { return m_concurrentTransaction; }
+
     // True when the vector holds an error; a vector of warnings only is a success.
     static bool isError(const ISC_STATUS *status) noexcept { return status[0] == 1 && status[1] != 0; }
 
@@ -33,6 +37,7 @@ public:
 private:
     ISC_STATUS m_errorCode;
     std::vector<ISC_STATUS> m_codes;
+    qint64 m_concurrentTransaction = 0;
 };
 
 } // namespace ibclient

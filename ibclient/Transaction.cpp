@@ -51,6 +51,38 @@ QByteArray Transaction::readOnlyParameterBlock()
     return QByteArray(block, sizeof block);
 }
 
+void Transaction::startWaitingAtMost(int lockTimeoutSeconds, const QStringList &protectedTables)
+{
+    start(waitingParameterBlock(lockTimeoutSeconds, protectedTables));
+}
+
+QByteArray Transaction::waitingParameterBlock(int lockTimeoutSeconds, const QStringList &protectedTables)
+{
+    // The server refuses a timeout outside these bounds when the transaction starts.
+    if (lockTimeoutSeconds < 1 || lockTimeoutSeconds > 32767)
+        throw Exception(QStringLiteral("Lock timeout must be 1 to 32767 seconds"));
+    QByteArray block;
+    block += char(isc_tpb_version3);
+    block += char(isc_tpb_write);
+    block += char(isc_tpb_concurrency);
+    block += char(isc_tpb_wait);
+    // Four bytes, least significant first, as the client reads numbers.
+    block += char(isc_tpb_lock_timeout);
+    block += char(4);
+    for (int shift = 0; shift < 32; shift += 8)
+        block += char((quint32(lockTimeoutSeconds) >> shift) & 0xff);
+    for (const QString &table : protectedTables) {
+        const QByteArray name = table.toUtf8();
+        if (name.isEmpty() || name.size() > 255)
+            throw Exception(QStringLiteral("Invalid table name to reserve: %1").arg(table));
+        block += char(isc_tpb_lock_write);
+        block += char(name.size());
+        block += name;
+        block += char(isc_tpb_protected);
+    }
+    return block;
+}
+
 void Transaction::start(const QByteArray &parameters)
 {
     if (Active())

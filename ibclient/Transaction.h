@@ -10,6 +10,7 @@
 #include "ClientHandle.h"
 
 #include <QByteArray>
+#include <QStringList>
 
 #include <vector>
 
@@ -43,6 +44,18 @@ public:
     void startReadOnly();
     // The parameter block startReadOnly sends.
     static QByteArray readOnlyParameterBlock();
+    // Starts a read-write snapshot that waits for a lock another transaction holds at most
+    // lockTimeoutSeconds (1 to 32767; the server counts whole seconds, so the wait ends up to
+    // about a second either side) and then fails: a table lock with isc_lock_timeout, a record
+    // with isc_update_conflict while that transaction still runs (see
+    // DatabaseError::concurrentTransaction). Each of protectedTables (names as the system tables
+    // hold them) is reserved for protected write at the start, for as long as the transaction
+    // runs, across CommitRetaining: others may read it, none may write it. The start itself waits,
+    // within the same bound, for every transaction that has written one of them to end; a table
+    // that does not exist makes the start fail.
+    void startWaitingAtMost(int lockTimeoutSeconds, const QStringList &protectedTables = {});
+    // The parameter block startWaitingAtMost sends.
+    static QByteArray waitingParameterBlock(int lockTimeoutSeconds, const QStringList &protectedTables = {});
 
     // Makes the work so far permanent and keeps the same transaction (and handle) running;
     // open results stay open.

@@ -173,7 +173,8 @@ public:
     static Outcome finish(QProcess &program, bool json, const QByteArray &readBefore = QByteArray())
     {
         Outcome outcome;
-        if (!program.waitForFinished(300000)) {
+        // A test with a bound of its own may have waited for the end already.
+        if (program.state() != QProcess::NotRunning && !program.waitForFinished(300000)) {
             ADD_FAILURE() << "the program did not end";
             program.kill();
             program.waitForFinished();

@@ -9,9 +9,21 @@
 #include <FirebirdServer.h>
 #include <TestDatabase.h>
 
+#include <HeldTransaction.h>
+
+#include <fixup/DeploymentSettings.h>
 #include <fixup/FixupRun.h>
 #include <fixup/ProcessFrame.h>
+#include <fixup/Repair.h>
+#include <fixup/RepairTexts.h>
 #include <fixup/Texts.h>
+
+#include <ibclient/Transaction.h>
+
+#include <QElapsedTimer>
+
+#include <chrono>
+#include <future>
 
 #include <QFile>
 
@@ -133,6 +145,48 @@ TEST_F(RepairRun, RepairsAsTheMarkerSays)
         EXPECT_EQ(calls.liveAttachments(), 0);
         EXPECT_EQ(calls.liveTransactions(), 0);
         EXPECT_EQ(calls.liveStatements(), 0);
+        // Waits for others' locks within its bound; reserves nothing, since USERS may be missing.
+        EXPECT_EQ(calls.lastTransactionBlock(), ibclient::Transaction::waitingParameterBlock(fixup::DialogLockTimeout));
+    }
+}
+
+// Another transaction holds what the repair changes and does not end: the run gives up after its
+// bound and says the database is busy, not the server's words for a conflict.
+TEST_F(RepairRun, ABusyDatabaseIsGivenUpAfterTheBoundAndSaidSo)
+{
+    struct Row {
+        const char *name;
+        QString held;
+    };
+    const Row rows[] = {
+        {"another run's revokes, not committed", QStringLiteral("revoke all on SELFUPDATES from admnaccount")},
+        {"another run's drop, not committed",
+         QStringLiteral("ALTER TABLE USERS DROP USER_DOMAINNAME, DROP USER_DOMAINUSER, DROP USER_DOMAINSID")},
+    };
+    constexpr int bound = 2;
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        TestDatabaseOptions options;
+        options.extraSql = oddGrants;
+        TestDatabase db(options);
+        testsupport::HeldTransaction held(db, {r.held});
+        FakeRunUi ui;
+        fixup::DeploymentSettings settings({settingsFile()});
+        QElapsedTimer clock;
+        clock.start();
+        std::future<void> running = std::async(std::launch::async, [&] {
+            fixup::connectAndRepair(db.connectionString(), settings, ui, bound);
+        });
+        // The test's own bound; past it the holder lets go, so that the run ends.
+        if (running.wait_for(std::chrono::seconds(15)) != std::future_status::ready) {
+            ADD_FAILURE() << "the run still waited for the other transaction after 15 s";
+            held.rollback();
+        }
+        running.get();
+        EXPECT_LT(clock.elapsed(), bound * 1000 + 2000);
+        EXPECT_EQ(ui.messages, QStringList{fixup::texts::databaseBusy(bound)});
+        held.rollback();
+        EXPECT_EQ(db.usersColumns(), allColumns);
     }
 }
 

@@ -16,6 +16,7 @@
 #include <fixup/ServerLogins.h>
 #include <fixup/ProcessFrame.h>
 #include <fixup/Repair.h>
+#include <fixup/RepairTexts.h>
 #include <fixup/Texts.h>
 
 #include <ibclient/ClientApiOverride.h>
@@ -124,7 +125,10 @@ TEST(TargetWork, TheRepairSendsTheRunsOwnScriptAfterTheCheck)
         EXPECT_EQ(recorder.count(QStringLiteral("isc_start_multiple")), 2) << "the check's, then the script's";
         EXPECT_EQ(recorder.count(QStringLiteral("isc_commit_retaining")), 2);
         EXPECT_EQ(recorder.count(QStringLiteral("isc_rollback_transaction")), 0);
-        EXPECT_EQ(recorder.lastTransactionBlock(), QByteArray()) << "the script's as the run starts it";
+        // The script's: bounded waits, and USERS reserved whenever the drop is to run.
+        EXPECT_EQ(recorder.lastTransactionBlock(),
+                  ibclient::Transaction::waitingParameterBlock(
+                      fixup::DialogLockTimeout, r.withDrop ? QStringList{QStringLiteral("USERS")} : QStringList()));
         EXPECT_EQ(database.selfUpdatesGrants(), repairedGrants());
         EXPECT_EQ(database.usersColumns(), r.columnsAfter);
         expectNothingLeft(recorder);
@@ -310,33 +314,50 @@ TEST(TargetWork, AWrongFirstPasswordIsRejectedOncePerServerNotOncePerDatabase)
     EXPECT_EQ(attachCalls.load(), 6 + 1) << "never more attempts than the two of each database";
 }
 
-// The values are on disk before the drop is sent: when the drop itself fails, the file is there
-// with every row, and the columns too.
-TEST(TargetWork, TheKeptValuesAreWrittenBeforeTheDropIsSent)
+// The values are on disk before the drop is sent: when the drop or the commit fails, the file is
+// there with every row, and the columns too; the line names the file, which would otherwise lie
+// unknown beside the values still in the database.
+TEST(TargetWork, TheKeptValuesAreWrittenBeforeTheDropIsSentAndAFailedDropNamesThem)
 {
-    TestDatabase database;
-    ClientCallRecorder checkOnly;
-    ASSERT_EQ(fixup::checkDatabase(database.connectionString(), passwords()).verdict, Verdict::NeedsRepair);
-    const int checkExecutes = checkOnly.count(QStringLiteral("isc_dsql_execute"));
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const fixup::DroppedValues keeper(folder.filePath(QStringLiteral("kept")));
-
-    ClientCallRecorder recorder;
-    // From the repair's own check on: its reads, the revokes and grants, the marker count, the
-    // two reads of the values to keep, then the drop.
     const QString drop = QStringLiteral("ALTER TABLE USERS DROP USER_DOMAINNAME, DROP USER_DOMAINUSER, DROP USER_DOMAINSID");
-    recorder.failCall(QStringLiteral("isc_dsql_execute"), checkExecutes + 4 + 1 + 2 + 1);
-    const fixup::TargetResult result =
-        fixup::repairDatabase(database.connectionString(), fixup::BatchLogin{passwords()}, &keeper);
-    EXPECT_EQ(result.verdict, Verdict::Error);
-    EXPECT_EQ(result.message, ClientCallRecorder::injectedMessage(QStringLiteral("isc_dsql_execute")));
-    ASSERT_TRUE(recorder.preparedSql().contains(drop));
-    const QStringList files = QDir(keeper.folder()).entryList(QDir::Files);
-    ASSERT_EQ(files.size(), 1) << "no file before the drop";
-    QFile kept(QDir(keeper.folder()).filePath(files[0]));
-    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-    EXPECT_EQ(kept.readAll().count('\n'), 2) << "both rows";
-    EXPECT_EQ(database.usersColumns(), allColumns);
-    expectNothingLeft(recorder);
+    struct Row {
+        const char *name;
+        QString call;
+        // From the repair's own check on.
+        int occurrence;
+    };
+    TestDatabase probe;
+    ClientCallRecorder checkOnly;
+    ASSERT_EQ(fixup::checkDatabase(probe.connectionString(), passwords()).verdict, Verdict::NeedsRepair);
+    const int checkExecutes = checkOnly.count(QStringLiteral("isc_dsql_execute"));
+    const Row rows[] = {
+        // Its reads, the revokes and grants, the marker count, the two reads of the values, the drop.
+        {"the drop fails", QStringLiteral("isc_dsql_execute"), checkExecutes + 4 + 1 + 2 + 1},
+        // The check's, then the script's.
+        {"the commit fails", QStringLiteral("isc_commit_transaction"), 2},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        TestDatabase database;
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        const fixup::DroppedValues keeper(folder.filePath(QStringLiteral("kept")));
+
+        ClientCallRecorder recorder;
+        recorder.failCall(r.call, r.occurrence);
+        const fixup::TargetResult result =
+            fixup::repairDatabase(database.connectionString(), fixup::BatchLogin{passwords()}, &keeper);
+        EXPECT_EQ(result.verdict, Verdict::Error);
+        ASSERT_TRUE(recorder.preparedSql().contains(drop));
+        const QStringList files = QDir(keeper.folder()).entryList(QDir::Files);
+        ASSERT_EQ(files.size(), 1) << "no file before the drop";
+        const QString path = QDir(keeper.folder()).filePath(files[0]);
+        EXPECT_EQ(result.message, ClientCallRecorder::injectedMessage(r.call) + QStringLiteral("; ")
+                                      + fixup::texts::keptButNotDropped({path}));
+        QFile kept(path);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll().count('\n'), 2) << "both rows";
+        EXPECT_EQ(database.usersColumns(), allColumns);
+        expectNothingLeft(recorder);
+    }
 }

@@ -5,8 +5,10 @@
 #include "RepairedState.h"
 #include "ServerTestEnvironment.h"
 
+#include <HeldTransaction.h>
 #include <HungListener.h>
 
+#include <fixup/RepairTexts.h>
 #include <fixup/Texts.h>
 
 #include <QElapsedTimer>
@@ -358,4 +360,54 @@ TEST(UnattendedRun, AFolderThatCannotHoldTheValuesMeansNoDrop)
     EXPECT_TRUE(line.message.contains(folder) && line.message.contains(QStringLiteral("не са премахнати")))
         << line.message.toStdString();
     EXPECT_EQ(database.usersColumns(), testsupport::allColumns) << "dropped without the values kept";
+}
+
+// A database another transaction keeps busy: its line says so once --timeout has passed, the run
+// goes on with the others meanwhile, and the program ends by itself.
+TEST(UnattendedRun, ABusyDatabaseGetsItsLineWithinTheTimeoutAndHoldsUpNoOther)
+{
+    struct Row {
+        const char *name;
+        QString held;
+    };
+    const Row rows[] = {
+        {"a writer of USERS that does not end", QStringLiteral("update USERS set USER_NAME = 'busy' where USER_ID = 1")},
+        {"another run's revokes, not committed", QStringLiteral("revoke all on SELFUPDATES from admnaccount")},
+    };
+    constexpr int timeout = 2;
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        TestDatabaseOptions options;
+        options.extraSql = {QStringLiteral("grant select on SELFUPDATES to admnaccount")};
+        TestDatabase busy(options);
+        TestDatabase free(options);
+        testsupport::HeldTransaction held(busy, {r.held});
+        Program program;
+        QProcess running;
+        QElapsedTimer clock;
+        clock.start();
+        program.start(running, {"--repair", "--json", "--jobs", "2", "--timeout", QString::number(timeout),
+                                busy.connectionString(), free.connectionString()});
+        // The test's own bound; past it the holder lets go, so that the program ends.
+        if (!running.waitForFinished(20000)) {
+            ADD_FAILURE() << "the repair still waited for the other transaction after 20 s";
+            held.rollback();
+        }
+        const Outcome outcome = Program::finish(running, true);
+        const qint64 whole = clock.elapsed();
+
+        EXPECT_EQ(outcome.exitCode, 1) << outcome.err.toStdString();
+        const Line line = outcome.lines.value(busy.connectionString());
+        EXPECT_EQ(line.verdict, Verdict::Error);
+        EXPECT_TRUE(line.message.startsWith(fixup::texts::databaseBusyFor(timeout))) << line.message.toStdString();
+        const QHash<QString, qint64> ms = msByTarget(outcome.out);
+        // The server counts whole seconds: up to about one either side.
+        EXPECT_GE(ms.value(busy.connectionString()), timeout * 1000 - 1200);
+        EXPECT_LE(ms.value(busy.connectionString()), timeout * 1000 + 2000);
+        EXPECT_EQ(outcome.lines.value(free.connectionString()).verdict, Verdict::Repaired);
+        EXPECT_LT(ms.value(free.connectionString()), 2000) << "the free database waited for the busy one";
+        EXPECT_LT(whole, timeout * 1000 + 5000);
+        held.rollback();
+        EXPECT_EQ(busy.usersColumns(), testsupport::allColumns);
+    }
 }
