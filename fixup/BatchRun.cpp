@@ -71,7 +71,11 @@ int runBatch(const CommandLine &commandLine, const QStringList &settingsFiles)
         const std::optional<QString> text = readTargetList(list);
         if (!text)
             return failWith(err, texts::targetListUnreadable(list), CommandLine::WrongUsageExitCode);
-        named << targetsFromText(*text);
+        int refusedLine = 0;
+        const std::optional<QStringList> listed = targetsFromText(*text, &refusedLine);
+        if (!listed)
+            return failWith(err, texts::targetListNulByte(list, refusedLine), CommandLine::WrongUsageExitCode);
+        named << *listed;
     }
     // A database named twice, in whatever spelling, runs once, where it was first named.
     const QStringList targets = distinctTargets(named, QDir::currentPath());

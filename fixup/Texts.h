@@ -247,6 +247,13 @@ inline QString targetListUnreadable(const QString &file)
 {
     return QStringLiteral("Списъкът с бази %1 не може да бъде прочетен.").arg(file);
 }
+// The client would read the name only up to the NUL, another file than the line shows.
+inline QString targetListNulByte(const QString &file, int line)
+{
+    return QStringLiteral("Ред %2 на списъка с бази %1 съдържа нулев байт (NUL); списъкът не е използван.")
+        .arg(file)
+        .arg(line);
+}
 inline QString systemNeedsSetPasswords() { return QStringLiteral("--system се използва само със --set-passwords."); }
 inline QString groupNeedsSystem() { return QStringLiteral("--group се използва само със --set-passwords --system."); }
 inline QString groupOnce() { return QStringLiteral("--group иска име на група, дадено веднъж."); }

@@ -1,17 +1,16 @@
-// The parts of --check and --repair that need no server: what a target becomes, the lists,
-// the runner with work of the test's own, the lines and exit codes, the verdict rules.
+// The parts of --check and --repair that need no server (the targets are in TargetListTest.cpp):
+// the runner with work of the test's own, the logins per server, the lines and exit codes, the
+// verdict rules.
 #include "QtPrinters.h"
 
 #include <fixup/BatchReport.h>
 #include <fixup/BatchRunner.h>
 #include <fixup/DatabaseCheck.h>
 #include <fixup/ServerLogins.h>
-#include <fixup/TargetList.h>
 
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
-#include <QTemporaryFile>
 
 #include <atomic>
 #include <csignal>
@@ -26,113 +25,6 @@ using fixup::FinishedTarget;
 using fixup::Findings;
 using fixup::TargetResult;
 using fixup::Verdict;
-
-TEST(TargetList, ATargetBecomesAConnectionString)
-{
-    struct Row {
-        const char *name;
-        QString target;
-        QString connectionString;
-    };
-    const Row rows[] = {
-        {"an absolute path", "/srv/app/sys.gdb", "127.0.0.1/3050:/srv/app/sys.gdb"},
-        {"no extension: .gdb added", "/srv/app/sys", "127.0.0.1/3050:/srv/app/sys.gdb"},
-        {"another extension kept", "/srv/app/sys.fdb", "127.0.0.1/3050:/srv/app/sys.fdb"},
-        {"a relative path", "клиент 1/sys", "127.0.0.1/3050:/home/op/клиент 1/sys.gdb"},
-        {"a dot in a folder is no extension", "v1.2/sys", "127.0.0.1/3050:/home/op/v1.2/sys.gdb"},
-        {"host/port:path", "db7/3051:/data/sys.gdb", "db7/3051:/data/sys.gdb"},
-        {"host:path", "db7:/data/sys.gdb", "db7:/data/sys.gdb"},
-        {"host/service:path", "10.0.0.5/gds_db:/d/sys.gdb", "10.0.0.5/gds_db:/d/sys.gdb"},
-        {"an IPv6 host", "[::1]/3050:/d/sys.gdb", "[::1]/3050:/d/sys.gdb"},
-        {"a connection string keeps its path as given", "db7:sys", "db7:sys"},
-        {"a colon after a slash is part of a path", "/srv/a:b/sys", "127.0.0.1/3050:/srv/a:b/sys.gdb"},
-        {"a colon in a relative path's file name", "a/b/c:d", "127.0.0.1/3050:/home/op/a/b/c:d.gdb"},
-        {"what reads as host/service:path is one", "a/b:c", "a/b:c"},
-        {"a colon at the end", "db7:", "127.0.0.1/3050:/home/op/db7:.gdb"},
-        {"a path cleaned", "./a//b/../sys", "127.0.0.1/3050:/home/op/a/sys.gdb"},
-        {"a connection string's path cleaned", "DB7:/data//x/../sys.gdb", "DB7:/data/sys.gdb"},
-        {"a relative path at a server stays relative", "db7/3051:./data//sys.gdb", "db7/3051:data/sys.gdb"},
-    };
-    for (const Row &r : rows) {
-        SCOPED_TRACE(r.name);
-        EXPECT_EQ(fixup::connectionStringForTarget(r.target, QStringLiteral("/home/op")), r.connectionString);
-    }
-}
-
-TEST(TargetList, AListSkipsBlankAndCommentLinesAndRepeatsRunOnce)
-{
-    const QString text = QStringLiteral("# customers, one a line\n"
-                                        "/srv/a/sys\r\n"
-                                        "\n"
-                                        "   \t\n"
-                                        "  db7/3050:/data/sys.gdb  \n"
-                                        "   # indented comment\n"
-                                        "/srv/a/sys.gdb\n"
-                                        "/srv/b/sys#1\n"
-                                        "db7/3050:/data/sys.gdb");
-    const QStringList targets = fixup::targetsFromText(text);
-    EXPECT_EQ(targets, (QStringList{"/srv/a/sys", "db7/3050:/data/sys.gdb", "/srv/a/sys.gdb", "/srv/b/sys#1",
-                                    "db7/3050:/data/sys.gdb"}));
-    QStringList strings;
-    for (const QString &target : targets)
-        strings << fixup::connectionStringForTarget(target, QStringLiteral("/"));
-    // The first two spellings of /srv/a name the same database.
-    strings.removeDuplicates();
-    EXPECT_EQ(strings,
-              (QStringList{"127.0.0.1/3050:/srv/a/sys.gdb", "db7/3050:/data/sys.gdb", "127.0.0.1/3050:/srv/b/sys#1.gdb"}));
-}
-
-TEST(TargetList, SpellingsOfOneDatabaseRunOnceAndOthersStayApart)
-{
-    struct Row {
-        const char *name;
-        QStringList spellings;
-        bool oneDatabase;
-    };
-    const Row rows[] = {
-        {"a relative name in its spellings",
-         {"dir/sys", "./dir/sys", "dir//sys.gdb", "dir/./x/../sys.gdb", "/home/op/dir/sys.gdb"}, true},
-        {"a path and its connection strings",
-         {"/srv/sys.gdb", "127.0.0.1:/srv/sys.gdb", "127.0.0.1/3050:/srv/sys.gdb", "127.0.0.1/gds_db:/srv//sys.gdb"},
-         true},
-        {"a host in another letter case", {"DB7.example.org:/d/sys.gdb", "db7.example.ORG/3050:/d/sys.gdb"}, true},
-        {"a relative path at a server", {"db7:data/sys.gdb", "db7:data/./sys.gdb", "db7/3050:data//sys.gdb"}, true},
-        {"another port", {"db7:/d/sys.gdb", "db7/3051:/d/sys.gdb"}, false},
-        {"names are not looked up", {"127.0.0.1:/d/sys.gdb", "localhost:/d/sys.gdb"}, false},
-        {"letter case in a path counts", {"/srv/Sys.gdb", "/srv/sys.gdb"}, false},
-        {"an alias is not a file", {"db7:sys", "db7:/d/sys.gdb"}, false},
-    };
-    for (const Row &r : rows) {
-        SCOPED_TRACE(r.name);
-        const QStringList distinct = fixup::distinctTargets(r.spellings, QStringLiteral("/home/op"));
-        if (r.oneDatabase)
-            EXPECT_EQ(distinct, QStringList{fixup::connectionStringForTarget(r.spellings[0], QStringLiteral("/home/op"))});
-        else
-            EXPECT_EQ(distinct.size(), r.spellings.size()) << distinct.join(QLatin1Char(' ')).toStdString();
-        // The spellings of one database name one server too, where its logins are checked.
-        if (r.oneDatabase) {
-            for (const QString &spelling : r.spellings)
-                EXPECT_EQ(fixup::serverKey(fixup::connectionStringForTarget(spelling, QStringLiteral("/home/op"))),
-                          fixup::serverKey(distinct.value(0)));
-        }
-    }
-}
-
-TEST(TargetList, ReadsAFileAndRefusesWhatItCannotRead)
-{
-    QTemporaryFile list;
-    ASSERT_TRUE(list.open());
-    list.write("/srv/a/sys\n/srv/б/sys\n");
-    list.flush();
-    EXPECT_EQ(fixup::readTargetList(list.fileName()), QStringLiteral("/srv/a/sys\n/srv/б/sys\n"));
-    EXPECT_EQ(fixup::readTargetList(QStringLiteral("/nonexistent/list.txt")), std::nullopt);
-    EXPECT_EQ(fixup::readTargetList(QStringLiteral("/")), std::nullopt) << "a folder";
-    QTemporaryFile latin1;
-    ASSERT_TRUE(latin1.open());
-    latin1.write("/srv/\xe1/sys\n");
-    latin1.flush();
-    EXPECT_EQ(fixup::readTargetList(latin1.fileName()), std::nullopt) << "not UTF-8";
-}
 
 namespace {
 
