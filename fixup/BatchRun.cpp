@@ -99,7 +99,7 @@ int runBatch(const CommandLine &commandLine, const QStringList &settingsFiles)
 
     const bool repair = commandLine.request() == CommandLine::Request::Repair;
     ServerLogins servers;
-    const BatchLogin login{passwords, commandLine.timeout(), &servers, &interrupted};
+    const BatchLogin login{passwords, commandLine.timeout(), &servers};
     const DroppedValues keeper(commandLine.keepDropped().isEmpty() ? DroppedValues::defaultFolder()
                                                                    : commandLine.keepDropped());
     BatchRunner::Work work = [repair, &login, &keeper](const QString &target) {
@@ -112,6 +112,8 @@ int runBatch(const CommandLine &commandLine, const QStringList &settingsFiles)
     clock.start();
 
     BatchRunner runner(targets, commandLine.jobs(), work, interrupted);
+    // The targets put back while another found out what their server takes go on once it has.
+    servers.onTurnEnded([&runner] { runner.tryAgain(); });
     runner.start();
     progress.draw(report.progress(0));
     bool told = false;
