@@ -50,18 +50,18 @@ void BatchRunner::start()
         m_threads.emplace_back(&BatchRunner::work, this);
 }
 
-std::optional<BatchRunner::PutBack> BatchRunner::take()
+std::optional<BatchRunner::Taken> BatchRunner::take()
 {
     // Those put back before the last tryAgain() may run; they were named before m_next.
     const auto ready = std::find_if(m_putBack.begin(), m_putBack.end(),
-                                    [this](const PutBack &putBack) { return putBack.round < m_round; });
+                                    [this](const Taken &putBack) { return putBack.round < m_round; });
     if (ready != m_putBack.end()) {
         const int index = ready->index;
         m_putBack.erase(ready);
-        return PutBack{index, m_round};
+        return Taken{index, m_round};
     }
     if (m_next < total())
-        return PutBack{m_next++, m_round};
+        return Taken{m_next++, m_round};
     return std::nullopt;
 }
 
@@ -69,7 +69,7 @@ void BatchRunner::work()
 {
     std::unique_lock lock(m_mutex);
     while (!m_stop.load()) {
-        const std::optional<PutBack> taken = take();
+        const std::optional<Taken> taken = take();
         if (!taken) {
             if (m_putBack.empty())
                 break;
@@ -97,7 +97,7 @@ void BatchRunner::work()
         --m_running;
         if (!result) {
             const auto later = std::find_if(m_putBack.begin(), m_putBack.end(),
-                                            [&](const PutBack &putBack) { return putBack.index > taken->index; });
+                                            [&](const Taken &putBack) { return putBack.index > taken->index; });
             m_putBack.insert(later, *taken);
             continue;
         }

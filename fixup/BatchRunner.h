@@ -61,12 +61,12 @@ public:
     void tryAgain();
 
 private:
-    struct PutBack {
+    struct Taken {
         int index;
         quint64 round; // m_round when it was taken
     };
     // Under m_mutex: the next target to run and the round it is taken in, if any may run now.
-    std::optional<PutBack> take();
+    std::optional<Taken> take();
     void work();
 
     const QStringList m_targets;
@@ -78,8 +78,8 @@ private:
     std::condition_variable m_finished;
     std::condition_variable m_mayTryAgain;
     int m_next = 0;        // the next target never taken
-    std::deque<PutBack> m_putBack;
-    quint64 m_round = 0;   // counts tryAgain()
+    std::deque<Taken> m_putBack; // in the order named
+    quint64 m_round = 0;   // grows at each tryAgain(), and when nothing runs that would call it
     int m_running = 0;
     int m_workers = 0;     // threads not yet ended
     std::deque<FinishedTarget> m_results;
