@@ -71,7 +71,11 @@ int runBatch(const CommandLine &commandLine, const QStringList &settingsFiles)
         const std::optional<QString> text = readTargetList(list);
         if (!text)
             return failWith(err, texts::targetListUnreadable(list), CommandLine::WrongUsageExitCode);
-        named << targetsFromText(*text);
+        int refusedLine = 0;
+        const std::optional<QStringList> listed = targetsFromText(*text, &refusedLine);
+        if (!listed)
+            return failWith(err, texts::targetListNulByte(list, refusedLine), CommandLine::WrongUsageExitCode);
+        named << *listed;
     }
     // A database named twice, in whatever spelling, runs once, where it was first named.
     const QStringList targets = distinctTargets(named, QDir::currentPath());
@@ -95,7 +99,7 @@ int runBatch(const CommandLine &commandLine, const QStringList &settingsFiles)
 
     const bool repair = commandLine.request() == CommandLine::Request::Repair;
     ServerLogins servers;
-    const BatchLogin login{passwords, commandLine.timeout(), &servers, &interrupted};
+    const BatchLogin login{passwords, commandLine.timeout(), &servers};
     const DroppedValues keeper(commandLine.keepDropped().isEmpty() ? DroppedValues::defaultFolder()
                                                                    : commandLine.keepDropped());
     BatchRunner::Work work = [repair, &login, &keeper](const QString &target) {
@@ -108,6 +112,8 @@ int runBatch(const CommandLine &commandLine, const QStringList &settingsFiles)
     clock.start();
 
     BatchRunner runner(targets, commandLine.jobs(), work, interrupted);
+    // The targets put back while another found out what their server takes go on once it has.
+    servers.onTurnEnded([&runner] { runner.tryAgain(); });
     runner.start();
     progress.draw(report.progress(0));
     bool told = false;

@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <exception>
 
 namespace fixup {
@@ -14,7 +15,7 @@ TargetResult guarded(const BatchRunner::Work &work, const QString &target)
 {
     try {
         return work(target);
-    } catch (const NotStarted &) {
+    } catch (const NotYet &) {
         throw;
     } catch (const ibclient::Exception &e) {
         return {Verdict::Error, e.message()};
@@ -49,38 +50,72 @@ void BatchRunner::start()
         m_threads.emplace_back(&BatchRunner::work, this);
 }
 
+std::optional<BatchRunner::Taken> BatchRunner::take()
+{
+    // Those put back before the last tryAgain() may run; they were named before m_next.
+    const auto ready = std::find_if(m_putBack.begin(), m_putBack.end(),
+                                    [this](const Taken &putBack) { return putBack.round < m_round; });
+    if (ready != m_putBack.end()) {
+        const int index = ready->index;
+        m_putBack.erase(ready);
+        return Taken{index, m_round};
+    }
+    if (m_next < total())
+        return Taken{m_next++, m_round};
+    return std::nullopt;
+}
+
 void BatchRunner::work()
 {
-    for (;;) {
-        int index;
-        {
-            const std::lock_guard lock(m_mutex);
-            if (m_stop.load() || m_next == total())
+    std::unique_lock lock(m_mutex);
+    while (!m_stop.load()) {
+        const std::optional<Taken> taken = take();
+        if (!taken) {
+            if (m_putBack.empty())
                 break;
-            index = m_next++;
+            // What the targets put back wait for runs in another job; with none running, nothing
+            // would ever say so.
+            if (m_running == 0) {
+                ++m_round;
+                continue;
+            }
+            // The stop is a flag a signal handler sets, which cannot notify: looked at now and then.
+            m_mayTryAgain.wait_for(lock, std::chrono::milliseconds(100));
+            continue;
         }
+        ++m_running;
+        lock.unlock();
         QElapsedTimer clock;
         clock.start();
         std::optional<TargetResult> result;
         try {
-            result = guarded(m_work, m_targets[index]);
-        } catch (const NotStarted &) {
-            const std::lock_guard lock(m_mutex);
-            ++m_givenUp;
-            continue;
+            result = guarded(m_work, m_targets[taken->index]);
+        } catch (const NotYet &) {
         }
         const qint64 ms = clock.elapsed();
-        {
-            const std::lock_guard lock(m_mutex);
-            m_results.push_back({m_targets[index], std::move(*result), ms});
+        lock.lock();
+        --m_running;
+        if (!result) {
+            const auto later = std::find_if(m_putBack.begin(), m_putBack.end(),
+                                            [&](const Taken &putBack) { return putBack.index > taken->index; });
+            m_putBack.insert(later, *taken);
+            continue;
         }
+        m_results.push_back({m_targets[taken->index], std::move(*result), ms});
         m_finished.notify_all();
     }
+    --m_workers;
+    lock.unlock();
+    m_finished.notify_all();
+}
+
+void BatchRunner::tryAgain()
+{
     {
         const std::lock_guard lock(m_mutex);
-        --m_workers;
+        ++m_round;
     }
-    m_finished.notify_all();
+    m_mayTryAgain.notify_all();
 }
 
 std::optional<FinishedTarget> BatchRunner::next(std::chrono::milliseconds timeout)
@@ -103,7 +138,7 @@ bool BatchRunner::done() const
 int BatchRunner::started() const
 {
     const std::lock_guard lock(m_mutex);
-    return m_next - m_givenUp;
+    return m_next - int(m_putBack.size());
 }
 
 } // namespace fixup

@@ -17,9 +17,10 @@
 
 namespace fixup {
 
-// Thrown by the work when the run was stopped before the target was tried at all (it was still
-// waiting for its turn at a server): the target counts as never started and gets no line.
-struct NotStarted {};
+// Thrown by the work when its target cannot be tried yet (another target is finding out what its
+// server takes): the target goes back, its job takes another one, and it is tried again after
+// tryAgain(). Stopped before that, it counts as never started and gets no line.
+struct NotYet {};
 
 struct FinishedTarget {
     QString target;
@@ -29,8 +30,9 @@ struct FinishedTarget {
 
 // Runs one piece of work per target, up to `jobs` at once, each on a thread of its own;
 // the caller collects the results as they finish. One target's failure never stops the
-// others: whatever the work throws becomes that target's error. Once `stop` is set, no
-// new target starts; those running end as their work ends.
+// others: whatever the work throws becomes that target's error, but for NotYet. A target put
+// back holds no job; the first of those put back comes before the next one never tried. Once
+// `stop` is set, no new target starts; those running end as their work ends.
 class BatchRunner {
 public:
     using Work = std::function<TargetResult(const QString &target)>;
@@ -54,7 +56,17 @@ public:
     int total() const { return int(m_targets.size()); }
     int started() const;
 
+    // What kept the targets put back so far may have changed: each is tried again. Safe from any
+    // thread, the work's own included.
+    void tryAgain();
+
 private:
+    struct Taken {
+        int index;
+        quint64 round; // m_round when it was taken
+    };
+    // Under m_mutex: the next target to run and the round it is taken in, if any may run now.
+    std::optional<Taken> take();
     void work();
 
     const QStringList m_targets;
@@ -64,9 +76,12 @@ private:
 
     mutable std::mutex m_mutex;
     std::condition_variable m_finished;
-    int m_next = 0;     // the next target to start
-    int m_givenUp = 0;  // taken, then given up before they were tried
-    int m_workers = 0;  // threads not yet ended
+    std::condition_variable m_mayTryAgain;
+    int m_next = 0;        // the next target never taken
+    std::deque<Taken> m_putBack; // in the order named
+    quint64 m_round = 0;   // grows at each tryAgain(), and when nothing runs that would call it
+    int m_running = 0;
+    int m_workers = 0;     // threads not yet ended
     std::deque<FinishedTarget> m_results;
     std::vector<std::thread> m_threads;
 };

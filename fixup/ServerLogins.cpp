@@ -2,24 +2,20 @@
 
 #include "fixup/BatchRunner.h"
 
-#include <chrono>
-
 namespace fixup {
 
-ServerLogins::Turn::Turn(ServerLogins &logins, const QString &server, const std::atomic<bool> *stop)
+ServerLogins::Turn::Turn(ServerLogins &logins, const QString &server)
     : m_logins(logins), m_server(server)
 {
-    std::unique_lock lock(m_logins.m_mutex);
-    const auto mayGo = [this] {
-        const Server &known = m_logins.m_servers[m_server];
-        return !known.learning || known.tried;
-    };
-    // The stop is a flag another thread sets: looked at now and then while waiting.
-    while (!m_logins.m_changed.wait_for(lock, std::chrono::milliseconds(100), mayGo)) {
-        if (stop && stop->load())
-            throw NotStarted{};
-    }
+    const std::lock_guard lock(m_logins.m_mutex);
     Server &known = m_logins.m_servers[m_server];
+    if (known.silent) {
+        m_knownSilent = true;
+        return;
+    }
+    // Waiting here would hold a job that a target on another server could use.
+    if (known.learning)
+        throw NotYet{};
     if (!known.tried) {
         known.learning = true;
         m_learning = true;
@@ -40,7 +36,8 @@ ServerLogins::Turn::~Turn()
         known.learning = false;
         known.tried = true;
     }
-    m_logins.m_changed.notify_all();
+    if (m_logins.m_turnEnded)
+        m_logins.m_turnEnded();
 }
 
 void ServerLogins::Turn::accepted(bool fallback)
@@ -53,6 +50,12 @@ void ServerLogins::Turn::firstRejected()
 {
     const std::lock_guard lock(m_logins.m_mutex);
     m_logins.m_servers[m_server].firstRejected = true;
+}
+
+void ServerLogins::Turn::timedOut()
+{
+    const std::lock_guard lock(m_logins.m_mutex);
+    m_logins.m_servers[m_server].silent = true;
 }
 
 } // namespace fixup

@@ -79,8 +79,14 @@ bool attachForBatch(ibclient::Database &database, const QString &connectionStrin
                     QString *reason)
 {
     std::optional<ServerLogins::Turn> turn;
-    if (login.servers)
-        turn.emplace(*login.servers, serverKey(connectionString), login.stop);
+    if (login.servers) {
+        turn.emplace(*login.servers, serverKey(connectionString));
+        if (turn->knownSilent()) {
+            if (reason)
+                *reason = texts::serverSilentEarlier(login.timeoutSeconds);
+            return false;
+        }
+    }
     const bool fallbackFirst = turn && turn->order() == ServerLogins::Order::FallbackThenFirst;
     const QString &one = fallbackFirst ? login.passwords.fallback : login.passwords.first;
     const QString &other = fallbackFirst ? login.passwords.first : login.passwords.fallback;
@@ -91,6 +97,14 @@ bool attachForBatch(ibclient::Database &database, const QString &connectionStrin
             turn->accepted(fallbackFirst);
         return true;
     }
+    // The other password cannot make a silent server answer.
+    if (first->timedOut) {
+        if (turn)
+            turn->timedOut();
+        if (reason)
+            *reason = reasonOf(*first, login.timeoutSeconds);
+        return false;
+    }
     if (turn && !fallbackFirst && first->passwordRejected)
         turn->firstRejected();
     const std::optional<Failure> second = attempt(database, connectionString, other, login.timeoutSeconds);
@@ -99,6 +113,8 @@ bool attachForBatch(ibclient::Database &database, const QString &connectionStrin
             turn->accepted(!fallbackFirst);
         return true;
     }
+    if (turn && second->timedOut)
+        turn->timedOut();
     if (reason) {
         if (first->passwordRejected && second->passwordRejected)
             *reason = texts::bothPasswordsRejected();
@@ -109,4 +125,3 @@ bool attachForBatch(ibclient::Database &database, const QString &connectionStrin
 }
 
 } // namespace fixup
-

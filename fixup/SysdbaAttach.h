@@ -2,7 +2,6 @@
 
 #include <QString>
 
-#include <atomic>
 #include <functional>
 
 namespace ibclient {
@@ -32,17 +31,19 @@ struct BatchLogin {
     Passwords passwords;
     // Bounds each attempt's wait for a server that took the connection; 0 leaves the client's own.
     int timeoutSeconds = 0;
-    // Shared by the run's targets: which password each server takes. None: the usual order always.
+    // Shared by the run's targets: which password each server takes and which did not answer.
+    // None: the usual order always, and each target tries for itself.
     ServerLogins *servers = nullptr;
-    // Set when the run is stopped: a target still waiting for its turn at a server is not tried.
-    const std::atomic<bool> *stop = nullptr;
 };
 
 // Attaches as attachAsSysdba does, each attempt bounded by login.timeoutSeconds, trying first
 // the password the server is known to take (see ServerLogins); never more than the two
-// attempts. When it fails, *reason says why in the words the run's lines use: of the two
-// attempts, a failure that is not a rejected login (no such file, the network, a timeout) is the
-// one named; when the server rejected both passwords, that is said.
+// attempts, and only one when the first timed out: the other password cannot make a server
+// answer. A server that did not answer in time for an earlier target is not tried again. Throws
+// NotYet while another target is finding out what the server takes. When it fails, *reason says
+// why in the words the run's lines use: of the two attempts, a failure that is not a rejected
+// login (no such file, the network, a timeout) is the one named; when the server rejected both
+// passwords, that is said.
 bool attachForBatch(ibclient::Database &database, const QString &connectionString, const BatchLogin &login,
                     QString *reason);
 

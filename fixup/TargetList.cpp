@@ -3,6 +3,7 @@
 #include "fixup/FixupRun.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
@@ -14,51 +15,138 @@ namespace fixup {
 
 namespace {
 
-// A host (a name, an address or [an IPv6 address]), maybe "/port", then ":" and the path.
+// The client's ways to a server.
+enum class Route { Tcp, Tcp4, Tcp6, Pipes, SharedMemory };
+
+struct Address {
+    Route route = Route::Tcp;
+    QString host; // as written, without brackets
+    QString port; // as written; empty when none
+    QString path;
+};
+
+QString withoutBrackets(const QString &host)
+{
+    return host.startsWith(QLatin1Char('[')) && host.endsWith(QLatin1Char(']')) ? host.mid(1, host.size() - 2) : host;
+}
+
+// "inet://host:port/path" and its kin, read as the client reads them: the host is what stands
+// before the first slash, when anything does; without it the client goes to this machine.
+std::optional<Address> urlAddress(const QString &text)
+{
+    struct Form {
+        QLatin1StringView prefix;
+        Route route;
+        bool hasHost;
+    };
+    static constexpr Form forms[] = {
+        {QLatin1StringView("inet://"), Route::Tcp, true},    {QLatin1StringView("inet4://"), Route::Tcp4, true},
+        {QLatin1StringView("inet6://"), Route::Tcp6, true},  {QLatin1StringView("wnet://"), Route::Pipes, true},
+        {QLatin1StringView("xnet://"), Route::SharedMemory, false},
+    };
+    for (const Form &form : forms) {
+        if (!text.startsWith(form.prefix, Qt::CaseInsensitive))
+            continue;
+        Address address{form.route, QString(), QString(), text.mid(form.prefix.size())};
+        const qsizetype slash = form.hasHost ? address.path.indexOf(QLatin1Char('/')) : -1;
+        if (slash > 0) {
+            QString node = address.path.left(slash);
+            address.path.remove(0, slash + 1);
+            const qsizetype bracket = node.startsWith(QLatin1Char('[')) ? node.indexOf(QLatin1Char(']')) : -1;
+            const qsizetype colon = node.indexOf(QLatin1Char(':'), std::max<qsizetype>(bracket, 0));
+            if (colon >= 0) {
+                address.port = node.mid(colon + 1);
+                node.truncate(colon);
+            }
+            address.host = withoutBrackets(node);
+        } else if (address.route != Route::SharedMemory && address.route != Route::Pipes) {
+            address.host = QStringLiteral("localhost");
+        }
+        // With nothing after the host the client takes the text for host:path after all.
+        if (address.path.isEmpty())
+            return std::nullopt;
+        return address;
+    }
+    return std::nullopt;
+}
+
+// "host:path" and "host/port:path", where the host is a name, an address or [an IPv6 address].
 // A path of our own never has that form: it is absolute or has no colon before its first slash.
-const QRegularExpression &connectionForm()
+const QRegularExpression &tcpForm()
 {
     static const QRegularExpression form(QStringLiteral(R"(^(\[[^\]/]+\]|[^/:\[\]]+)(?:/([^/:]+))?:(.+)$)"),
                                          QRegularExpression::DotMatchesEverythingOption);
     return form;
 }
 
-struct Address {
-    QString host;
-    QString port; // as written; empty when none
-    QString path;
-};
+// "\\host@port\path", named pipes as Windows clients name them.
+const QRegularExpression &pipeForm()
+{
+    static const QRegularExpression form(QStringLiteral(R"(^\\\\([^\\@/]+)(?:@([^\\/]+))?\\(.+)$)"),
+                                         QRegularExpression::DotMatchesEverythingOption);
+    return form;
+}
 
 std::optional<Address> addressOf(const QString &connectionString)
 {
-    const QRegularExpressionMatch match = connectionForm().match(connectionString);
-    if (!match.hasMatch())
-        return std::nullopt;
-    return Address{match.captured(1), match.captured(2), match.captured(3)};
+    if (std::optional<Address> address = urlAddress(connectionString))
+        return address;
+    if (const QRegularExpressionMatch pipe = pipeForm().match(connectionString); pipe.hasMatch())
+        return Address{Route::Pipes, pipe.captured(1), pipe.captured(2), pipe.captured(3)};
+    if (const QRegularExpressionMatch tcp = tcpForm().match(connectionString); tcp.hasMatch())
+        return Address{Route::Tcp, withoutBrackets(tcp.captured(1)), tcp.captured(2), tcp.captured(3)};
+    return std::nullopt;
 }
 
 QString serverPart(const Address &address)
 {
+    const QString host = address.host.toLower();
     QString port = address.port.toLower();
+    switch (address.route) {
+    case Route::SharedMemory:
+        return QStringLiteral("xnet:");
+    case Route::Pipes:
+        return QStringLiteral("wnet:") + host + (port.isEmpty() ? QString() : QLatin1Char('@') + port);
+    case Route::Tcp:
+    case Route::Tcp4:
+    case Route::Tcp6:
+        break;
+    }
     if (port.isEmpty() || port == QLatin1String("gds_db"))
         port = QStringLiteral("3050");
-    return address.host.toLower() + QLatin1Char('/') + port;
+    const QString only = address.route == Route::Tcp4 ? QStringLiteral("inet4:")
+                         : address.route == Route::Tcp6 ? QStringLiteral("inet6:")
+                                                        : QString();
+    return only + host + QLatin1Char('/') + port;
+}
+
+// Dropping "." and doubled slashes inside a path names the same file wherever it is read;
+// exactly two slashes at the start may name a network share, so they stay.
+QString withoutDotsAndDoubledSlashes(const QString &path)
+{
+    qsizetype lead = 0;
+    while (lead < path.size() && path[lead] == QLatin1Char('/'))
+        ++lead;
+    QStringList kept;
+    for (const QString &part : path.mid(lead).split(QLatin1Char('/'), Qt::SkipEmptyParts))
+        if (part != QLatin1String("."))
+            kept << part;
+    const QString start = lead == 2 ? QStringLiteral("//") : lead > 0 ? QStringLiteral("/") : QString();
+    return start + kept.join(QLatin1Char('/'));
 }
 
 } // namespace
 
 bool isConnectionString(const QString &target)
 {
-    return connectionForm().match(target).hasMatch();
+    return addressOf(target).has_value();
 }
 
 QString connectionStringForTarget(const QString &target, const QString &currentFolder)
 {
-    if (const std::optional<Address> address = addressOf(target)) {
-        const QString server = address->port.isEmpty() ? address->host : address->host + QLatin1Char('/') + address->port;
-        return server + QLatin1Char(':') + QDir::cleanPath(address->path);
-    }
-    return QString::fromUtf16(ServerPrefix) + QDir::cleanPath(databaseFileFromArgument(target, currentFolder));
+    if (isConnectionString(target))
+        return target;
+    return QString::fromUtf16(ServerPrefix) + databaseFileFromArgument(target, currentFolder);
 }
 
 QString sameDatabaseKey(const QString &connectionString)
@@ -66,7 +154,7 @@ QString sameDatabaseKey(const QString &connectionString)
     const std::optional<Address> address = addressOf(connectionString);
     if (!address)
         return connectionString;
-    return serverPart(*address) + QLatin1Char(':') + QDir::cleanPath(address->path);
+    return serverPart(*address) + QLatin1Char(':') + withoutDotsAndDoubledSlashes(address->path);
 }
 
 QString serverKey(const QString &connectionString)
@@ -81,7 +169,13 @@ QStringList distinctTargets(const QStringList &targets, const QString &currentFo
     QSet<QString> seen;
     for (const QString &target : targets) {
         const QString connectionString = connectionStringForTarget(target, currentFolder);
-        const QString key = sameDatabaseKey(connectionString);
+        QString key = sameDatabaseKey(connectionString);
+        if (!isConnectionString(target)) {
+            const QString file = databaseFileFromArgument(target, currentFolder);
+            const QString canonical = QFileInfo(file).canonicalFilePath();
+            if (!canonical.isEmpty())
+                key = sameDatabaseKey(QString::fromUtf16(ServerPrefix) + canonical);
+        }
         if (seen.contains(key))
             continue;
         seen.insert(key);
@@ -90,13 +184,23 @@ QStringList distinctTargets(const QStringList &targets, const QString &currentFo
     return distinct;
 }
 
-QStringList targetsFromText(const QString &text)
+std::optional<QStringList> targetsFromText(const QString &text, int *refusedLine)
 {
+    if (refusedLine)
+        *refusedLine = 0;
     QStringList targets;
+    int number = 0;
     for (const QString &line : text.split(QLatin1Char('\n'))) {
+        ++number;
         const QString target = line.trimmed();
-        if (!target.isEmpty() && !target.startsWith(QLatin1Char('#')))
-            targets << target;
+        if (target.isEmpty() || target.startsWith(QLatin1Char('#')))
+            continue;
+        if (target.contains(QChar(u'\0'))) {
+            if (refusedLine)
+                *refusedLine = number;
+            return std::nullopt;
+        }
+        targets << target;
     }
     return targets;
 }

@@ -26,6 +26,13 @@ inline QString serverDidNotAnswer(int seconds)
 {
     return QStringLiteral("сървърът не отговори в срок от %1 с (--timeout)").arg(seconds);
 }
+// The same server did not answer another database of the run: it is not waited for again.
+inline QString serverSilentEarlier(int seconds)
+{
+    return QStringLiteral("сървърът не отговори в срок от %1 с (--timeout) за друга база от списъка; тази не е "
+                          "опитвана")
+        .arg(seconds);
+}
 inline QString bothPasswordsRejected()
 {
     return QStringLiteral("сървърът отхвърли и двете пароли за sysdba от настройките (първата и резервната)");
@@ -168,7 +175,8 @@ inline QString optionJobsValue() { return QStringLiteral("брой"); }
 inline QString optionTimeout()
 {
     return QStringLiteral("Колко секунди да се чака отговор на сървъра при всеки опит за свързване "
-                          "(по подразбиране 30). Базата има два опита, по един за всяка парола. Със --repair "
+                          "(по подразбиране 30). Базата има два опита, по един за всяка парола; сървър, "
+                          "който не отговори навреме, не се опитва повече в това пускане. Със --repair "
                           "и толкова най-много се чака заключено от друга връзка.");
 }
 inline QString optionTimeoutValue() { return QStringLiteral("секунди"); }
@@ -182,7 +190,7 @@ inline QString optionKeepDroppedValue() { return QStringLiteral("папка"); }
 inline QString optionFrom()
 {
     return QStringLiteral("Чете целите от файл, по една на ред (- за стандартния вход); празните редове "
-                          "и редовете, започващи с #, се пропускат.");
+                          "и редовете, започващи с #, се пропускат, а ред с нулев байт отхвърля списъка.");
 }
 inline QString optionFromValue() { return QStringLiteral("файл"); }
 inline QString optionJson()
@@ -193,7 +201,8 @@ inline QString optionJson()
 inline QString argumentTargetsDescription()
 {
     return QStringLiteral("Със --check или --repair: една или повече бази, всяка като низ за връзка "
-                          "(host/port:path или host:path) или като път, който става 127.0.0.1/3050:път.");
+                          "(host/port:path, host:path, inet://host:port/path и др., подаден както е "
+                          "написан) или като път, който става 127.0.0.1/3050:път.");
 }
 
 inline QString helpFooter()
@@ -247,6 +256,13 @@ inline QString emptyTarget() { return QStringLiteral("Празна цел в к�
 inline QString targetListUnreadable(const QString &file)
 {
     return QStringLiteral("Списъкът с бази %1 не може да бъде прочетен.").arg(file);
+}
+// The client would read the name only up to the NUL, another file than the line shows.
+inline QString targetListNulByte(const QString &file, int line)
+{
+    return QStringLiteral("Ред %2 на списъка с бази %1 съдържа нулев байт (NUL); списъкът не е използван.")
+        .arg(file)
+        .arg(line);
 }
 inline QString systemNeedsSetPasswords() { return QStringLiteral("--system се използва само със --set-passwords."); }
 inline QString groupNeedsSystem() { return QStringLiteral("--group се използва само със --set-passwords --system."); }

@@ -1,19 +1,21 @@
-// The parts of --check and --repair that need no server: what a target becomes, the lists,
-// the runner with work of the test's own, the lines and exit codes, the verdict rules.
+// The parts of --check and --repair that need no server (the targets are in TargetListTest.cpp):
+// the runner with work of the test's own, the logins per server, the lines and exit codes, the
+// verdict rules.
 #include "QtPrinters.h"
 
 #include <fixup/BatchReport.h>
 #include <fixup/BatchRunner.h>
 #include <fixup/DatabaseCheck.h>
 #include <fixup/ServerLogins.h>
-#include <fixup/TargetList.h>
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QRegularExpression>
-#include <QTemporaryFile>
 
 #include <atomic>
+#include <condition_variable>
+#include <map>
 #include <csignal>
 #include <mutex>
 #include <set>
@@ -26,113 +28,6 @@ using fixup::FinishedTarget;
 using fixup::Findings;
 using fixup::TargetResult;
 using fixup::Verdict;
-
-TEST(TargetList, ATargetBecomesAConnectionString)
-{
-    struct Row {
-        const char *name;
-        QString target;
-        QString connectionString;
-    };
-    const Row rows[] = {
-        {"an absolute path", "/srv/app/sys.gdb", "127.0.0.1/3050:/srv/app/sys.gdb"},
-        {"no extension: .gdb added", "/srv/app/sys", "127.0.0.1/3050:/srv/app/sys.gdb"},
-        {"another extension kept", "/srv/app/sys.fdb", "127.0.0.1/3050:/srv/app/sys.fdb"},
-        {"a relative path", "клиент 1/sys", "127.0.0.1/3050:/home/op/клиент 1/sys.gdb"},
-        {"a dot in a folder is no extension", "v1.2/sys", "127.0.0.1/3050:/home/op/v1.2/sys.gdb"},
-        {"host/port:path", "db7/3051:/data/sys.gdb", "db7/3051:/data/sys.gdb"},
-        {"host:path", "db7:/data/sys.gdb", "db7:/data/sys.gdb"},
-        {"host/service:path", "10.0.0.5/gds_db:/d/sys.gdb", "10.0.0.5/gds_db:/d/sys.gdb"},
-        {"an IPv6 host", "[::1]/3050:/d/sys.gdb", "[::1]/3050:/d/sys.gdb"},
-        {"a connection string keeps its path as given", "db7:sys", "db7:sys"},
-        {"a colon after a slash is part of a path", "/srv/a:b/sys", "127.0.0.1/3050:/srv/a:b/sys.gdb"},
-        {"a colon in a relative path's file name", "a/b/c:d", "127.0.0.1/3050:/home/op/a/b/c:d.gdb"},
-        {"what reads as host/service:path is one", "a/b:c", "a/b:c"},
-        {"a colon at the end", "db7:", "127.0.0.1/3050:/home/op/db7:.gdb"},
-        {"a path cleaned", "./a//b/../sys", "127.0.0.1/3050:/home/op/a/sys.gdb"},
-        {"a connection string's path cleaned", "DB7:/data//x/../sys.gdb", "DB7:/data/sys.gdb"},
-        {"a relative path at a server stays relative", "db7/3051:./data//sys.gdb", "db7/3051:data/sys.gdb"},
-    };
-    for (const Row &r : rows) {
-        SCOPED_TRACE(r.name);
-        EXPECT_EQ(fixup::connectionStringForTarget(r.target, QStringLiteral("/home/op")), r.connectionString);
-    }
-}
-
-TEST(TargetList, AListSkipsBlankAndCommentLinesAndRepeatsRunOnce)
-{
-    const QString text = QStringLiteral("# customers, one a line\n"
-                                        "/srv/a/sys\r\n"
-                                        "\n"
-                                        "   \t\n"
-                                        "  db7/3050:/data/sys.gdb  \n"
-                                        "   # indented comment\n"
-                                        "/srv/a/sys.gdb\n"
-                                        "/srv/b/sys#1\n"
-                                        "db7/3050:/data/sys.gdb");
-    const QStringList targets = fixup::targetsFromText(text);
-    EXPECT_EQ(targets, (QStringList{"/srv/a/sys", "db7/3050:/data/sys.gdb", "/srv/a/sys.gdb", "/srv/b/sys#1",
-                                    "db7/3050:/data/sys.gdb"}));
-    QStringList strings;
-    for (const QString &target : targets)
-        strings << fixup::connectionStringForTarget(target, QStringLiteral("/"));
-    // The first two spellings of /srv/a name the same database.
-    strings.removeDuplicates();
-    EXPECT_EQ(strings,
-              (QStringList{"127.0.0.1/3050:/srv/a/sys.gdb", "db7/3050:/data/sys.gdb", "127.0.0.1/3050:/srv/b/sys#1.gdb"}));
-}
-
-TEST(TargetList, SpellingsOfOneDatabaseRunOnceAndOthersStayApart)
-{
-    struct Row {
-        const char *name;
-        QStringList spellings;
-        bool oneDatabase;
-    };
-    const Row rows[] = {
-        {"a relative name in its spellings",
-         {"dir/sys", "./dir/sys", "dir//sys.gdb", "dir/./x/../sys.gdb", "/home/op/dir/sys.gdb"}, true},
-        {"a path and its connection strings",
-         {"/srv/sys.gdb", "127.0.0.1:/srv/sys.gdb", "127.0.0.1/3050:/srv/sys.gdb", "127.0.0.1/gds_db:/srv//sys.gdb"},
-         true},
-        {"a host in another letter case", {"DB7.example.org:/d/sys.gdb", "db7.example.ORG/3050:/d/sys.gdb"}, true},
-        {"a relative path at a server", {"db7:data/sys.gdb", "db7:data/./sys.gdb", "db7/3050:data//sys.gdb"}, true},
-        {"another port", {"db7:/d/sys.gdb", "db7/3051:/d/sys.gdb"}, false},
-        {"names are not looked up", {"127.0.0.1:/d/sys.gdb", "localhost:/d/sys.gdb"}, false},
-        {"letter case in a path counts", {"/srv/Sys.gdb", "/srv/sys.gdb"}, false},
-        {"an alias is not a file", {"db7:sys", "db7:/d/sys.gdb"}, false},
-    };
-    for (const Row &r : rows) {
-        SCOPED_TRACE(r.name);
-        const QStringList distinct = fixup::distinctTargets(r.spellings, QStringLiteral("/home/op"));
-        if (r.oneDatabase)
-            EXPECT_EQ(distinct, QStringList{fixup::connectionStringForTarget(r.spellings[0], QStringLiteral("/home/op"))});
-        else
-            EXPECT_EQ(distinct.size(), r.spellings.size()) << distinct.join(QLatin1Char(' ')).toStdString();
-        // The spellings of one database name one server too, where its logins are checked.
-        if (r.oneDatabase) {
-            for (const QString &spelling : r.spellings)
-                EXPECT_EQ(fixup::serverKey(fixup::connectionStringForTarget(spelling, QStringLiteral("/home/op"))),
-                          fixup::serverKey(distinct.value(0)));
-        }
-    }
-}
-
-TEST(TargetList, ReadsAFileAndRefusesWhatItCannotRead)
-{
-    QTemporaryFile list;
-    ASSERT_TRUE(list.open());
-    list.write("/srv/a/sys\n/srv/б/sys\n");
-    list.flush();
-    EXPECT_EQ(fixup::readTargetList(list.fileName()), QStringLiteral("/srv/a/sys\n/srv/б/sys\n"));
-    EXPECT_EQ(fixup::readTargetList(QStringLiteral("/nonexistent/list.txt")), std::nullopt);
-    EXPECT_EQ(fixup::readTargetList(QStringLiteral("/")), std::nullopt) << "a folder";
-    QTemporaryFile latin1;
-    ASSERT_TRUE(latin1.open());
-    latin1.write("/srv/\xe1/sys\n");
-    latin1.flush();
-    EXPECT_EQ(fixup::readTargetList(latin1.fileName()), std::nullopt) << "not UTF-8";
-}
 
 namespace {
 
@@ -247,7 +142,126 @@ TEST(BatchRunner, NoTargetsIsDoneAtOnce)
     EXPECT_EQ(runner.next(std::chrono::milliseconds(0)), std::nullopt);
 }
 
-TEST(ServerLogins, OthersOnTheServerWaitForTheFirstAndThenTryWhatItLearned)
+// A target put back holds no job: with one job the next target runs meanwhile, and the one put
+// back comes first once tryAgain() says it may.
+TEST(BatchRunner, ATargetPutBackHoldsNoJobAndComesFirstWhenToldToTryAgain)
+{
+    const std::atomic<bool> stop{false};
+    std::mutex mutex;
+    QStringList tries;
+    bool t0Waits = true;
+    fixup::BatchRunner *self = nullptr;
+    fixup::BatchRunner runner(numbered(4), 1, [&](const QString &target) {
+        bool putBack = false;
+        {
+            const std::lock_guard lock(mutex);
+            tries << target;
+            putBack = target == QLatin1String("t0") && t0Waits;
+            if (target == QLatin1String("t1"))
+                t0Waits = false;
+        }
+        if (putBack)
+            throw fixup::NotYet{};
+        if (target == QLatin1String("t1"))
+            self->tryAgain();
+        return TargetResult{Verdict::UpToDate, target};
+    }, stop);
+    self = &runner;
+    runner.start();
+    const std::vector<FinishedTarget> all = collect(runner);
+    EXPECT_EQ(all.size(), 4u);
+    EXPECT_EQ(tries, (QStringList{"t0", "t1", "t0", "t2", "t3"}));
+    EXPECT_EQ(runner.started(), 4);
+}
+
+// What a target put back waits for runs in another job; when none runs, nothing would wake it, so
+// it is tried again rather than left waiting for ever.
+TEST(BatchRunner, ATargetPutBackWithNothingRunningIsTriedAgain)
+{
+    const std::atomic<bool> stop{false};
+    std::atomic<int> tries{0};
+    fixup::BatchRunner runner({QStringLiteral("t0")}, 2, [&](const QString &target) {
+        if (++tries < 3)
+            throw fixup::NotYet{};
+        return TargetResult{Verdict::UpToDate, target};
+    }, stop);
+    runner.start();
+    const std::optional<FinishedTarget> finished = runner.next(std::chrono::seconds(5));
+    ASSERT_TRUE(finished) << "the target put back was never tried again";
+    EXPECT_EQ(tries.load(), 3);
+    EXPECT_TRUE(runner.next(std::chrono::seconds(5)) == std::nullopt && runner.done());
+}
+
+namespace {
+
+// Work that takes its turn at the server the target's first letter names, as the attachment does;
+// the first target to get its turn at server "a" keeps it until released.
+class TurnTaking {
+public:
+    TargetResult operator()(const QString &target)
+    {
+        const fixup::ServerLogins::Turn turn(logins, target.left(1));
+        std::unique_lock lock(mutex);
+        ++tries[target.left(1)];
+        if (target.startsWith(QLatin1Char('a')) && tries[target.left(1)] == 1)
+            released.wait(lock, [this] { return isReleased; });
+        return {Verdict::UpToDate, target};
+    }
+    void release()
+    {
+        {
+            const std::lock_guard lock(mutex);
+            isReleased = true;
+        }
+        released.notify_all();
+    }
+    // How many targets on the server have had their turn.
+    int triesAt(const QString &server)
+    {
+        const std::lock_guard lock(mutex);
+        return tries[server];
+    }
+
+    fixup::ServerLogins logins;
+
+private:
+    std::map<QString, int> tries;
+    std::mutex mutex;
+    std::condition_variable released;
+    bool isReleased = false;
+};
+
+} // namespace
+
+// While the first target on a server is finding out what it takes, the others on it are put back
+// and a target on another server gets their job; they go on once the first has finished, unless
+// the run was stopped meanwhile: then they count as never started.
+TEST(BatchRunner, TargetsWaitingForTheirServerLeaveTheJobsToOtherServers)
+{
+    for (const bool stopped : {false, true}) {
+        SCOPED_TRACE(stopped ? "stopped meanwhile" : "not stopped");
+        std::atomic<bool> stop{false};
+        TurnTaking work;
+        fixup::BatchRunner runner({"a1", "a2", "b"}, 2, std::ref(work), stop);
+        work.logins.onTurnEnded([&runner] { runner.tryAgain(); });
+        const auto release = qScopeGuard([&] { work.release(); });
+        runner.start();
+        // Bounded: with a job held by the second on server "a", b would wait for the release.
+        const std::optional<FinishedTarget> other = runner.next(std::chrono::seconds(5));
+        ASSERT_TRUE(other) << "the target on another server did not run while the first one held its server";
+        EXPECT_EQ(other->target, QStringLiteral("b"));
+        EXPECT_EQ(work.triesAt(QStringLiteral("a")), 1) << "the second on the server did not wait";
+        if (stopped)
+            stop = true;
+        work.release();
+        const std::vector<FinishedTarget> rest = collect(runner);
+        EXPECT_EQ(rest.size(), stopped ? 1u : 2u);
+        EXPECT_EQ(work.triesAt(QStringLiteral("a")), stopped ? 1 : 2);
+        EXPECT_EQ(runner.started(), stopped ? 2 : 3);
+    }
+}
+
+TEST(ServerLogins, OthersOnTheServerArePutBackUntilTheFirstHasTriedAndThenGoAsItLearned)
 {
     using fixup::ServerLogins;
     using Order = ServerLogins::Order;
@@ -255,6 +269,7 @@ TEST(ServerLogins, OthersOnTheServerWaitForTheFirstAndThenTryWhatItLearned)
         const char *name;
         void (*learn)(ServerLogins::Turn &);
         Order later;
+        bool silent = false;
     };
     const Row rows[] = {
         {"the first rejected, the fallback taken",
@@ -263,31 +278,35 @@ TEST(ServerLogins, OthersOnTheServerWaitForTheFirstAndThenTryWhatItLearned)
         {"the first rejected, the fallback failed otherwise", [](ServerLogins::Turn &t) { t.firstRejected(); },
          Order::FallbackThenFirst},
         {"no attachment at all: nothing learned", [](ServerLogins::Turn &) {}, Order::FirstThenFallback},
+        {"no answer in time: nobody tries again", [](ServerLogins::Turn &t) { t.timedOut(); },
+         Order::FirstThenFallback, true},
     };
+    const QString server = QStringLiteral("db7/3050");
     for (const Row &r : rows) {
         SCOPED_TRACE(r.name);
         ServerLogins logins;
+        int ended = 0;
+        logins.onTurnEnded([&ended] { ++ended; });
         std::optional<ServerLogins::Turn> first;
-        first.emplace(logins, QStringLiteral("db7/3050"));
+        first.emplace(logins, server);
         EXPECT_EQ(first->order(), Order::FirstThenFallback) << "the first on a server goes as usual";
-        std::atomic<int> laterOrder{-1};
-        std::thread later([&] {
-            const ServerLogins::Turn turn(logins, QStringLiteral("db7/3050"));
-            laterOrder = int(turn.order());
-        });
+        EXPECT_FALSE(first->knownSilent());
+        EXPECT_THROW({ const ServerLogins::Turn later(logins, server); }, fixup::NotYet);
         {
             const ServerLogins::Turn other(logins, QStringLiteral("db8/3050"));
             EXPECT_EQ(other.order(), Order::FirstThenFallback) << "another server waits for nobody";
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        EXPECT_EQ(laterOrder.load(), -1) << "went on before the first had learned anything";
+        EXPECT_EQ(ended, 1) << "the other server's first turn";
         r.learn(*first);
         first.reset();
-        later.join();
-        EXPECT_EQ(laterOrder.load(), int(r.later));
-        // Nobody waits any more once one has tried.
-        const ServerLogins::Turn again(logins, QStringLiteral("db7/3050"));
-        EXPECT_EQ(again.order(), r.later);
+        EXPECT_EQ(ended, 2);
+        // Nobody is put back once one has tried.
+        for (int i = 0; i < 2; ++i) {
+            const ServerLogins::Turn again(logins, server);
+            EXPECT_EQ(again.order(), r.later);
+            EXPECT_EQ(again.knownSilent(), r.silent);
+        }
+        EXPECT_EQ(ended, 2) << "only a first turn lets others go on";
     }
 }
 

@@ -163,19 +163,25 @@ public:
         return QString::fromUtf8(program.readAllStandardOutput());
     }
 
-    Outcome run(const QStringList &arguments, const QString &folder = QString()) const
+    // A run that waits on a timeout gives its own, tighter bound; the default is well inside
+    // ctest's limit, so that a run which does not end fails here, by name.
+    static constexpr int DefaultBoundSeconds = 200;
+
+    Outcome run(const QStringList &arguments, const QString &folder = QString(),
+                int boundSeconds = DefaultBoundSeconds) const
     {
         QProcess program;
         start(program, arguments, folder);
-        return finish(program, arguments.contains(QStringLiteral("--json")));
+        return finish(program, arguments.contains(QStringLiteral("--json")), QByteArray(), boundSeconds);
     }
 
-    static Outcome finish(QProcess &program, bool json, const QByteArray &readBefore = QByteArray())
+    static Outcome finish(QProcess &program, bool json, const QByteArray &readBefore = QByteArray(),
+                          int boundSeconds = DefaultBoundSeconds)
     {
         Outcome outcome;
         // A test with a bound of its own may have waited for the end already.
-        if (program.state() != QProcess::NotRunning && !program.waitForFinished(300000)) {
-            ADD_FAILURE() << "the program did not end";
+        if (program.state() != QProcess::NotRunning && !program.waitForFinished(boundSeconds * 1000)) {
+            ADD_FAILURE() << "the program did not end within " << boundSeconds << " s";
             program.kill();
             program.waitForFinished();
             return outcome;

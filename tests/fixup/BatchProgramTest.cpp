@@ -336,6 +336,15 @@ TEST(BatchProgram, TargetsFromAListAndStandardInput)
     EXPECT_EQ(unreadable.exitCode, 2);
     EXPECT_EQ(unreadable.out, QString());
     EXPECT_TRUE(unreadable.err.contains(QStringLiteral("none.txt")));
+    // A NUL inside a line: the list is refused, naming the line, and nothing is tried.
+    QFile withNul(folder.filePath(QStringLiteral("nul.txt")));
+    ASSERT_TRUE(withNul.open(QIODevice::WriteOnly));
+    withNul.write(second.connectionString().toUtf8() + "\n# c\n/tmp/a" + QByteArray(1, '\0') + "b.gdb\n");
+    withNul.close();
+    const Outcome nul = program.run({"--check", "--from", withNul.fileName()});
+    EXPECT_EQ(nul.exitCode, 2);
+    EXPECT_EQ(nul.out, QString());
+    EXPECT_TRUE(nul.err.contains(fixup::texts::targetListNulByte(withNul.fileName(), 3))) << nul.err.toStdString();
     const Outcome onlyComments = program.run({"--repair", "--from", "/dev/null"});
     EXPECT_EQ(onlyComments.exitCode, 2);
     EXPECT_TRUE(onlyComments.err.contains(fixup::texts::noTargets()));

@@ -2,6 +2,7 @@
 // recorded: a read-only check, the run's own statements and commit points, its error texts.
 #include "QtPrinters.h"
 
+#include <BoundedWait.h>
 #include <ClientCallRecorder.h>
 #include <HungListener.h>
 #include "RepairedState.h"
@@ -227,7 +228,7 @@ TEST(TargetWork, NoAttachmentNamesTheReasonThatTellsMost)
 
 // The reason a failed attachment names, for each way the two attempts can fail besides two
 // rejected passwords (above): the real server, a port where nothing listens and a listener that
-// never answers.
+// never answers, which is tried once: the other password cannot make it answer.
 TEST(TargetWork, TheReasonNamedIsTheOneThatTellsMost)
 {
     const QString right = FirebirdServer::instance().sysdbaPassword();
@@ -242,6 +243,7 @@ TEST(TargetWork, TheReasonNamedIsTheOneThatTellsMost)
         fixup::Passwords passwords;
         QString says;
         QStringList saysNot;
+        int attempts = 2;
     };
     const Row rows[] = {
         {"right first password, missing file", missing, {right, wrong}, "No such file or directory", {rejected}},
@@ -249,12 +251,16 @@ TEST(TargetWork, TheReasonNamedIsTheOneThatTellsMost)
         {"a port where nothing listens", QStringLiteral("127.0.0.1/1:") + database.path(), {right, right},
          "Failed to establish a connection", {".;", fixup::texts::serverDidNotAnswer(1)}},
         {"a server that never answers", hung.connectionString(), {right, right}, fixup::texts::serverDidNotAnswer(1),
-         {}},
+         {}, 1},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.name);
         ClientCallRecorder recorder;
-        const fixup::TargetResult result = fixup::checkDatabase(r.target, fixup::BatchLogin{r.passwords, 1});
+        // One second for each of at most two attempts, and time to spare.
+        const fixup::TargetResult result =
+            testsupport::withinBound(std::chrono::seconds(10), "the attachment did not give up", [&] {
+                return fixup::checkDatabase(r.target, fixup::BatchLogin{r.passwords, 1});
+            });
         EXPECT_EQ(result.verdict, Verdict::Error);
         const QString line = fixup::oneLine(result.message);
         EXPECT_TRUE(line.startsWith(fixup::texts::connectionFailed() + QStringLiteral(" Причина: ")))
@@ -262,9 +268,27 @@ TEST(TargetWork, TheReasonNamedIsTheOneThatTellsMost)
         EXPECT_TRUE(line.contains(r.says)) << line.toStdString();
         for (const QString &not_ : r.saysNot)
             EXPECT_FALSE(line.contains(not_)) << line.toStdString();
-        EXPECT_EQ(recorder.count(QStringLiteral("isc_attach_database")), 2);
+        EXPECT_EQ(recorder.count(QStringLiteral("isc_attach_database")), r.attempts);
         expectNothingLeft(recorder);
     }
+}
+
+// Each attempt carries the timeout, the fallback's as much as the first's, in the four bytes the
+// client reads, least significant first. Read from the blocks sent, so that a fault here fails at
+// once instead of as a wait for a server that never answers.
+TEST(TargetWork, EveryAttemptCarriesTheTimeout)
+{
+    TestDatabase database;
+    ClientCallRecorder recorder;
+    // 300 s: two bytes that differ, so that an order reversed shows.
+    const fixup::BatchLogin login{{QStringLiteral("not-it!"), FirebirdServer::instance().sysdbaPassword()}, 300};
+    EXPECT_EQ(fixup::checkDatabase(database.connectionString(), login).verdict, Verdict::NeedsRepair);
+    const QByteArray timeout("\x39\x04\x2c\x01\x00\x00", 6);
+    ASSERT_EQ(recorder.parameterBlocks().size(), 2) << "the first password is rejected, the fallback taken";
+    // The blocks hold the password: only which attempt lacks the item is said.
+    for (qsizetype i = 0; i < recorder.parameterBlocks().size(); ++i)
+        EXPECT_TRUE(recorder.parameterBlocks()[i].contains(timeout)) << "attempt " << i + 1 << " without connect_timeout 300";
+    expectNothingLeft(recorder);
 }
 
 namespace {
@@ -275,8 +299,8 @@ std::atomic<int> rejectedLogins{0};
 } // namespace
 
 // Many databases on one server and a wrong first password: once the server has taken the
-// fallback, its other databases try that first, and those started meanwhile wait for it rather
-// than each paying the server's login delay.
+// fallback, its other databases try that first, and those taken meanwhile are put back until then
+// rather than each paying the server's login delay.
 TEST(TargetWork, AWrongFirstPasswordIsRejectedOncePerServerNotOncePerDatabase)
 {
     std::vector<std::unique_ptr<TestDatabase>> all;
@@ -301,6 +325,7 @@ TEST(TargetWork, AWrongFirstPasswordIsRejectedOncePerServerNotOncePerDatabase)
     const std::atomic<bool> stop{false};
     fixup::BatchRunner runner(targets, 3, [&login](const QString &target) { return fixup::checkDatabase(target, login); },
                               stop);
+    servers.onTurnEnded([&runner] { runner.tryAgain(); });
     runner.start();
     int finished = 0;
     while (!runner.done()) {

@@ -17,6 +17,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -26,6 +27,7 @@
 
 using namespace batchtest;
 using testsupport::HungListener;
+using testsupport::RefusingPort;
 using testsupport::TestDatabaseOptions;
 
 namespace {
@@ -85,9 +87,119 @@ QStringList targetsOf(const std::vector<std::unique_ptr<TestDatabase>> &all)
     return targets;
 }
 
+// A line of a --json run, and when it came.
+struct Arrival {
+    QString target;
+    Verdict verdict = Verdict(-1);
+    QString message;
+    qint64 ms = 0; // its own "ms"
+    qint64 at = 0; // since the start
+};
+
+// Every line of a --json run as it comes. Past boundMs the run is ended and the test fails by that
+// bound; *endedAt is when the program ended.
+std::vector<Arrival> linesAsTheyCome(QProcess &running, const QElapsedTimer &clock, qint64 boundMs,
+                                     qint64 *endedAt)
+{
+    std::vector<Arrival> arrivals;
+    QByteArray pending;
+    const auto take = [&] {
+        pending += running.readAllStandardOutput();
+        for (qsizetype end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n')) {
+            const QJsonObject object = QJsonDocument::fromJson(pending.left(end)).object();
+            pending.remove(0, end + 1);
+            arrivals.push_back({object.value(QStringLiteral("target")).toString(),
+                                verdictOf(object.value(QStringLiteral("status")).toString()),
+                                object.value(QStringLiteral("message")).toString(),
+                                object.value(QStringLiteral("ms")).toInteger(), clock.elapsed()});
+        }
+    };
+    while (running.state() != QProcess::NotRunning) {
+        const qint64 left = boundMs - clock.elapsed();
+        if (left <= 0) {
+            ADD_FAILURE() << "the run did not end within " << boundMs << " ms";
+            running.kill();
+            running.waitForFinished();
+            break;
+        }
+        running.waitForReadyRead(int(std::min<qint64>(left, 50)));
+        take();
+    }
+    *endedAt = clock.elapsed();
+    take();
+    return arrivals;
+}
+
 } // namespace
 
-TEST(UnattendedRun, AServerThatNeverAnswersCostsAtMostTwiceTheTimeoutAndHoldsUpNoOtherTarget)
+// Two databases on a server that takes the connection and never answers and one on a port that
+// refuses at once, two at a time: the hung server holds up no other, costs one timeout in all,
+// and its second database is not tried once the first found it silent.
+TEST(UnattendedRun, AServerThatNeverAnswersIsWaitedForOnceAndHoldsUpNoOtherServer)
+{
+    constexpr int timeout = 3;
+    // What the README promises for the whole run.
+    constexpr qint64 promised = 2 * timeout * 1000 + 2000;
+    Program program;
+    HungListener hung;
+    RefusingPort refusing;
+    const QString first = hung.connectionString(QStringLiteral("/srv/hung/a.gdb"));
+    const QString second = hung.connectionString(QStringLiteral("/srv/hung/b.gdb"));
+    const QString refused = refusing.connectionString();
+
+    QProcess running;
+    QElapsedTimer clock;
+    clock.start();
+    program.start(running, {"--check", "--json", "--timeout", QString::number(timeout), "--jobs", "2", first, second,
+                            refused});
+    qint64 ended = 0;
+    const std::vector<Arrival> lines = linesAsTheyCome(running, clock, promised + 10000, &ended);
+    EXPECT_EQ(running.exitCode(), 1);
+    ASSERT_EQ(lines.size(), 3u);
+
+    struct Row {
+        const char *name;
+        QString target;
+        qint64 bound; // ms from the start
+    };
+    const Row rows[] = {
+        {"the refused one", refused, 2000},
+        {"a.gdb on the hung server", first, timeout * 1000 + 2000},
+        {"b.gdb on the hung server", second, timeout * 1000 + 2000},
+    };
+    std::cout << "line after / bound, ms\n";
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        const auto line = std::find_if(lines.begin(), lines.end(), [&](const Arrival &a) { return a.target == r.target; });
+        ASSERT_NE(line, lines.end());
+        std::cout << "  " << r.name << ": " << line->at << " / " << r.bound << "\n";
+        EXPECT_EQ(line->verdict, Verdict::Error);
+        EXPECT_LE(line->at, r.bound);
+    }
+    std::cout << "  the whole run: " << ended << " / " << promised << "\n";
+    EXPECT_LE(ended, promised);
+
+    const auto of = [&](const QString &target) {
+        return *std::find_if(lines.begin(), lines.end(), [&](const Arrival &a) { return a.target == target; });
+    };
+    EXPECT_TRUE(of(refused).message.contains(QStringLiteral("Failed to establish a connection")))
+        << of(refused).message.toStdString();
+    // Either database on the hung server may be the one tried; the other is told why it was not.
+    const QString silentEarlier = fixup::texts::serverSilentEarlier(timeout);
+    const bool firstTried = !of(first).message.contains(silentEarlier);
+    const Arrival tried = of(firstTried ? first : second);
+    const Arrival untried = of(firstTried ? second : first);
+    EXPECT_TRUE(tried.message.contains(fixup::texts::serverDidNotAnswer(timeout)) &&
+                !tried.message.contains(silentEarlier))
+        << tried.message.toStdString();
+    EXPECT_TRUE(untried.message.contains(silentEarlier)) << untried.message.toStdString();
+    // One attempt: the other password cannot help a server that does not answer.
+    EXPECT_GE(tried.ms, timeout * 1000 - 500);
+    EXPECT_LE(tried.ms, timeout * 1000 + 1500);
+    EXPECT_LT(untried.ms, 500) << "waited for the server again";
+}
+
+TEST(UnattendedRun, AServerThatNeverAnswersCostsOneTimeoutAndHoldsUpNoOtherTarget)
 {
     Program program;
     HungListener hung;
@@ -96,7 +208,8 @@ TEST(UnattendedRun, AServerThatNeverAnswersCostsAtMostTwiceTheTimeoutAndHoldsUpN
 
     QElapsedTimer clock;
     clock.start();
-    const Outcome outcome = program.run(QStringList{"--check", "--json", "--timeout", "2", "--jobs", "2"} + targets);
+    const Outcome outcome =
+        program.run(QStringList{"--check", "--json", "--timeout", "2", "--jobs", "2"} + targets, QString(), 20);
     const qint64 whole = clock.elapsed();
 
     EXPECT_EQ(outcome.exitCode, 1) << outcome.err.toStdString();
@@ -105,9 +218,9 @@ TEST(UnattendedRun, AServerThatNeverAnswersCostsAtMostTwiceTheTimeoutAndHoldsUpN
     EXPECT_EQ(line.verdict, Verdict::Error);
     EXPECT_TRUE(line.message.contains(fixup::texts::serverDidNotAnswer(2))) << line.message.toStdString();
     const QHash<QString, qint64> ms = msByTarget(outcome.out);
-    // Both attempts, each bounded by the timeout.
-    EXPECT_GE(ms.value(hung.connectionString()), 2 * 2000 - 500);
-    EXPECT_LE(ms.value(hung.connectionString()), 2 * 2000 + 2000);
+    // One attempt, bounded by the timeout.
+    EXPECT_GE(ms.value(hung.connectionString()), 2000 - 500);
+    EXPECT_LE(ms.value(hung.connectionString()), 2000 + 1500);
     for (const QString &target : targetsOf(healthy)) {
         EXPECT_EQ(outcome.lines.value(target).verdict, Verdict::NeedsRepair);
         EXPECT_LT(ms.value(target), 2000) << "a healthy target waited for the hung one";
@@ -169,7 +282,7 @@ TEST(UnattendedRun, ASignalWhileAttachingStopsTheRunAsCtrlCDoes)
             EXPECT_LT(clock.elapsed(), qint64(r.timeout) * 1000) << "it waited for the server";
             continue;
         }
-        const Outcome outcome = Program::finish(running, true);
+        const Outcome outcome = Program::finish(running, true, QByteArray(), 2 * r.timeout + 10);
         EXPECT_LE(clock.elapsed(), 2 * r.timeout * 1000 + 3000);
         EXPECT_EQ(outcome.exitCode, 128 + r.signal) << outcome.err.toStdString();
         ASSERT_EQ(outcome.lineCount, 1) << outcome.out.toStdString();
@@ -191,6 +304,8 @@ TEST(UnattendedRun, OneDatabaseNamedInManySpellingsRunsOnce)
     ServerFolder folder(QStringLiteral("spellings"));
     QDir().mkpath(folder.filePath(QStringLiteral("dir")));
     QFile::setPermissions(folder.filePath(QStringLiteral("dir")), QFileDevice::Permissions(0x7777));
+    // A ".." counts where the file system leads it, so the folder it leaves must be there.
+    QDir().mkpath(folder.filePath(QStringLiteral("dir/other")));
     TestDatabaseOptions options;
     options.directory = folder.filePath(QStringLiteral("dir"));
     options.fileName = QStringLiteral("sys.gdb");
@@ -223,6 +338,42 @@ TEST(UnattendedRun, OneDatabaseNamedInManySpellingsRunsOnce)
     EXPECT_EQ(repaired.lines.value(database.connectionString()).verdict, Verdict::Repaired);
     EXPECT_EQ(database.selfUpdatesGrants(), testsupport::repairedGrants());
     EXPECT_EQ(database.usersColumns(), testsupport::droppedColumns);
+}
+
+// What the user wrote is what the server is asked for: the client's URL form, and a ".." after
+// a link, which the server reads through the link; a database named beside it is another one.
+TEST(UnattendedRun, EachTargetReachesTheServerAsWritten)
+{
+    const FirebirdServer &server = FirebirdServer::instance();
+    if (server.port() != 3050)
+        GTEST_SKIP() << "a path names a database on port 3050 only";
+    ServerFolder folder(QStringLiteral("as-written"));
+    for (const QString &dir : {QStringLiteral("real"), QStringLiteral("real/sub")}) {
+        QDir().mkpath(folder.filePath(dir));
+        QFile::setPermissions(folder.filePath(dir), QFileDevice::Permissions(0x7777));
+    }
+    ASSERT_TRUE(QFile::link(folder.filePath(QStringLiteral("real/sub")), folder.filePath(QStringLiteral("link"))));
+    // Through the link: up to date. Beside the link, where the letters of link/.. lead: not.
+    TestDatabaseOptions behind;
+    behind.directory = folder.filePath(QStringLiteral("real"));
+    behind.fileName = QStringLiteral("sys.gdb");
+    behind.selfUpdateTexts = {marker};
+    behind.extraSql = grantedRight;
+    TestDatabase throughLink(behind);
+    TestDatabaseOptions beside;
+    beside.directory = folder.path();
+    beside.fileName = QStringLiteral("sys.gdb");
+    TestDatabase besideLink(beside);
+    TestDatabase byUrl;
+
+    const QString url = QStringLiteral("inet://127.0.0.1:3050/") + byUrl.path();
+    Program program;
+    const Outcome outcome = program.run({"--check", "--json", "link/../sys.gdb", "sys.gdb", url}, folder.path());
+    EXPECT_EQ(outcome.lineCount, 3) << outcome.out.toStdString();
+    const QString prefix = QStringLiteral("127.0.0.1/3050:") + folder.path();
+    EXPECT_EQ(outcome.lines.value(prefix + QStringLiteral("/link/../sys.gdb")).verdict, Verdict::UpToDate);
+    EXPECT_EQ(outcome.lines.value(prefix + QStringLiteral("/sys.gdb")).verdict, Verdict::NeedsRepair);
+    EXPECT_EQ(outcome.lines.value(url).verdict, Verdict::NeedsRepair) << outcome.lines.value(url).message.toStdString();
 }
 
 // Two runs on one list at once, as a cron run and a manual one overlap: every database ends

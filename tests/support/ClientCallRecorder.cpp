@@ -43,6 +43,7 @@ struct RecorderAccess {
         if (!active)
             return;
         active->m_lastBlock = QByteArray(block, length);
+        active->m_blocks.append(active->m_lastBlock);
         active->m_attachments += succeeded(status) ? 1 : 0;
     }
     static void started(const QByteArray &block)

@@ -46,6 +46,8 @@ public:
     QStringList preparedSql() const;
     // The parameter block of the last isc_attach_database.
     QByteArray lastParameterBlock() const { return m_lastBlock; }
+    // The parameter block of every isc_attach_database, in order.
+    const QList<QByteArray> &parameterBlocks() const { return m_blocks; }
     // The transaction parameter block of the last isc_start_multiple (empty when none was sent).
     QByteArray lastTransactionBlock() const { return m_lastTransactionBlock; }
 
@@ -66,6 +68,7 @@ private:
     QList<Call> m_calls;
     QList<Failure> m_failures;
     QByteArray m_lastBlock;
+    QList<QByteArray> m_blocks;
     QByteArray m_lastTransactionBlock;
     int m_attachments = 0;
     int m_transactions = 0;

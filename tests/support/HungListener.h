@@ -45,4 +45,35 @@ private:
     int m_port = 0;
 };
 
+// A port that refuses every connection at once, as a host with no server on it does: a socket
+// bound to a free local port and never listening, which keeps the port from anyone else.
+class RefusingPort {
+public:
+    RefusingPort()
+    {
+        m_socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (m_socket < 0 || ::bind(m_socket, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 ||
+            ::getsockname(m_socket, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+            throw std::runtime_error("no local port");
+        m_port = ntohs(address.sin_port);
+    }
+    ~RefusingPort() { ::close(m_socket); }
+
+    RefusingPort(const RefusingPort &) = delete;
+    RefusingPort &operator=(const RefusingPort &) = delete;
+
+    QString connectionString(const QString &path = QStringLiteral("/srv/refused/sys.gdb")) const
+    {
+        return QStringLiteral("127.0.0.1/%1:%2").arg(m_port).arg(path);
+    }
+
+private:
+    int m_socket = -1;
+    int m_port = 0;
+};
+
 } // namespace testsupport
