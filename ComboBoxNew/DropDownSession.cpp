@@ -126,6 +126,12 @@ void DropDownSession::closeByRule()
     combo->CloseUp(combo->MultiChoice());
 }
 
+void DropDownSession::closeByRuleLater()
+{
+    // The session is the call's context: when it ends first, the call goes with it.
+    QMetaObject::invokeMethod(this, [this] { closeByRule(); }, Qt::QueuedConnection);
+}
+
 bool DropDownSession::eventFilter(QObject *watched, QEvent *event)
 {
     if (!m_combo || !m_combo->DroppedDown())
@@ -140,9 +146,13 @@ bool DropDownSession::eventFilter(QObject *watched, QEvent *event)
         break;
     case QEvent::Move:
     case QEvent::Resize:
-    case QEvent::Hide:
         if (watched == m_watchedWindow)
             closeByRule();
+        break;
+    case QEvent::Hide:
+        // The window may be hidden by its destructor (~QDialog does so): see the combo's hideEvent.
+        if (watched == m_watchedWindow)
+            closeByRuleLater();
         break;
     case QEvent::WindowStateChange:
         if (watched == m_watchedWindow && m_watchedWindow->isMinimized())

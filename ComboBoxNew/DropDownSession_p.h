@@ -31,9 +31,13 @@ public:
     const QString &valueBefore() const { return m_valueBefore; }
 
     // Until stopWatching: a press elsewhere, or the combo's window moving, resizing, hiding or
-    // minimizing, closes the list.
+    // minimizing, closes the list; a hidden window closes it from the event loop
+    // (closeByRuleLater).
     void watchOutside();
     void stopWatching();
+    // Closes the list by the rule for a click elsewhere once the event loop runs, unless the
+    // session has ended by then: the combo closed, or was destroyed (with its window, say).
+    void closeByRuleLater();
     // Gives the edit back its placeholder and modified flag, and its value unless keepTypedText
     // leaves the typed text in it.
     void restoreEdit(bool keepTypedText);

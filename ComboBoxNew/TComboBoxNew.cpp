@@ -72,8 +72,14 @@ void TComboBoxNew::SelectIndex(int N)
         m_itemIndex = N;
         setText(m_items.at(N));
         setModified(true);
-        if (OnSelect)
-            OnSelect(this);
+        if (OnSelect) {
+            // The handler may delete the combo; its own captures live through the call.
+            const QPointer<TComboBoxNew> self(this);
+            const TNotifyEvent handler = OnSelect;
+            handler(this);
+            if (!self)
+                return;
+        }
         setCursorPosition(0);
         return;
     }

@@ -54,7 +54,8 @@ public:
   /// An empty single-choice combo with a prefix filter and 16 rows; initializeUnit() must have
   /// run before it drops down.
   explicit TComboBoxNew(QWidget *parent = nullptr);
-  /// A combo destroyed while its list is down closes it first.
+  /// A combo destroyed while its list is down closes it first, quietly: the value stays and no
+  /// handler runs.
   ~TComboBoxNew() override;
 
   /// @name FilterMode
@@ -146,8 +147,14 @@ public:
   const QList<ItemObject> &CheckedItems() const { return m_checkedItems; }  ///< CheckedItems, to read.
   /// @}
 
+  /// @name Handlers
+  /// A handler may delete the combo it came from (QObject::deleteLater is not needed). None runs
+  /// while the combo's window is being destroyed: a window hidden with its list down closes it
+  /// by the rule once the event loop runs, which a combo deleted with its window never reaches.
+  /// @{
   TNotifyEvent OnSelect;   ///< Called when SelectIndex chooses an item.
   TNotifyEvent OnCloseUp;  ///< Called at the end of every CloseUp.
+  /// @}
 
   /// Chooses item N: the text becomes its text, marked modified, and OnSelect is called. N out
   /// of range chooses none (ItemIndex -1) and, unless FreeText, empties the text.
@@ -172,7 +179,7 @@ protected:
   /// @{
 
   /// The drop button is drawn and clicked; while the list is down the keys go to it, a click
-  /// or wheel elsewhere closes it, and hiding the combo closes it.
+  /// or wheel elsewhere closes it, and hiding the combo closes it (from the event loop).
   bool event(QEvent *event) override;
   void keyPressEvent(QKeyEvent *event) override;  ///< Opens and closes the list by key and hands it the keys while it is down.
   void focusInEvent(QFocusEvent *event) override;  ///< Reimplemented: on Tab the text is selected after the focus has been announced.
@@ -181,7 +188,7 @@ protected:
   void wheelEvent(QWheelEvent *event) override;  ///< Reimplemented: while the list is down, the wheel scrolls the list.
   void paintEvent(QPaintEvent *event) override;  ///< Reimplemented: draws the drop button over the edit.
   void resizeEvent(QResizeEvent *event) override;  ///< Reimplemented: keeps the text clear of the drop button.
-  void hideEvent(QHideEvent *event) override;  ///< Reimplemented: a combo that is hidden closes its list.
+  void hideEvent(QHideEvent *event) override;  ///< Reimplemented: a combo that is hidden closes its list once the event loop runs.
   /// @}
 
 private:

@@ -47,8 +47,12 @@ void TComboBoxNew::DropDown()
     HintListMembers *hint = hintMembers(list);
     if (!list || !form || !hint)
         return;   // the unit is not started
-    if (TComboBoxNew *other = ActiveCombo; other && other != this && other->DroppedDown())
+    if (TComboBoxNew *other = ActiveCombo; other && other != this && other->DroppedDown()) {
+        const QPointer<TComboBoxNew> self(this);
         other->closeByRule();
+        if (!self)
+            return;   // the other's handler deleted this combo
+    }
     // No combo is active while the list is refilled: a filter that empties it closes nothing.
     ActiveCombo = nullptr;
 
@@ -90,7 +94,10 @@ void TComboBoxNew::DropDown()
     ActiveCombo = this;
     form->setOwner(window());
     m_session->watchOutside();
+    const QPointer<TComboBoxNew> self(this);
     form->show();
+    if (!self)
+        return;   // a handler of a close that the showing caused deleted the combo
     form->raise();
     // The shared list is still scrolled wherever the last combo left it.
     if (list->ItemIndex() >= 0)
@@ -141,8 +148,13 @@ void TComboBoxNew::CloseUp(bool Accept)
         return;
     m_inCloseUp = true;
     // Hiding the form or a handler may call back in here; the flag turns those calls away and
-    // is cleared also when a handler throws.
-    const auto clearFlag = qScopeGuard([this] { m_inCloseUp = false; });
+    // is cleared also when a handler throws. A handler may delete the combo: nothing of it is
+    // touched once it is gone.
+    const QPointer<TComboBoxNew> self(this);
+    const auto clearFlag = qScopeGuard([self] {
+        if (self)
+            self->m_inCloseUp = false;
+    });
     const std::unique_ptr<DropDownSession> session = std::move(m_session);
     const QString valueBefore = session ? session->valueBefore() : text();
 
@@ -155,6 +167,8 @@ void TComboBoxNew::CloseUp(bool Accept)
         TListBox *list = DropList();
         const int current = list ? list->ItemIndex() : -1;
         SelectIndex(current == -1 ? -1 : itemNumber(list->Items().Objects(current)));
+        if (!self)
+            return;
 
         auto *checkList = qobject_cast<TCheckListBox *>(list);
         if (m_multiChoice && checkList) {
@@ -170,8 +184,10 @@ void TComboBoxNew::CloseUp(bool Accept)
 
     if (session)
         session->closed(valueBefore);
-    if (OnCloseUp)
-        OnCloseUp(this);
+    if (OnCloseUp) {
+        const TNotifyEvent handler = OnCloseUp;   // its captures live through the call
+        handler(this);
+    }
 }
 
 void TComboBoxNew::closeByRule()

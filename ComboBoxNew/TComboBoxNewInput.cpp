@@ -138,8 +138,14 @@ void TComboBoxNew::mousePressEvent(QMouseEvent *event)
         event->accept();
         return;
     }
-    if (m_droppedDown)
+    if (m_droppedDown) {
+        const QPointer<TComboBoxNew> self(this);
         closeByRule();
+        if (!self) {
+            event->accept();   // its OnCloseUp deleted the combo
+            return;
+        }
+    }
     QLineEdit::mousePressEvent(event);
 }
 
@@ -160,8 +166,18 @@ void TComboBoxNew::wheelEvent(QWheelEvent *event)
 
 void TComboBoxNew::hideEvent(QHideEvent *event)
 {
-    if (m_droppedDown)
-        closeByRule();
+    // Hidden with its window, the combo may be on its way out with it: ~QDialog hides the window
+    // before QWidget's destructor deletes the children, and the program's part of the window is
+    // gone by then. The close by the rule waits for the event loop, which a deleted combo (and
+    // with it its session) never reaches: no handler runs inside a window's destructor.
+    if (m_session) {
+        m_session->closeByRuleLater();
+    } else if (m_droppedDown) {
+        QMetaObject::invokeMethod(this, [this] {
+            if (m_droppedDown && !m_session)
+                closeByRule();
+        }, Qt::QueuedConnection);
+    }
     QLineEdit::hideEvent(event);
 }
 
