@@ -139,6 +139,11 @@ bool DropDownSession::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
+        // A click on the check list starts afresh: only a mark it changes itself keeps the list
+        // open at its release, not one a key ticked since the last release.
+        if (m_list && m_list == static_cast<TListBox *>(DropCheckListBox.data())
+            && watched == m_list->viewport())
+            CheckClicked = false;
         // A press that goes to a widget outside the combo and its host form (the form's popup
         // menu and hint included); the combo handles presses on itself.
         if (watched->isWidgetType() && !inside(watched, m_combo) && !inside(watched, m_form))
