@@ -32,8 +32,9 @@ QRect dropDownGeometry(const QRect &comboRect, const QSize &wanted, const QRect 
 }
 
 DropDownSession::DropDownSession(TComboBoxNew *combo, TListBox *list, QWidget *form,
-                                 const QRect &available, const QString &typedText)
-    : m_combo(combo), m_list(list), m_form(form), m_valueBefore(combo->text()),
+                                 const QRect &available, const QString &typedText,
+                                 const QStringList &items)
+    : m_combo(combo), m_list(list), m_form(form), m_items(items), m_valueBefore(combo->text()),
       m_valueWasModified(combo->isModified()), m_placeholderBefore(combo->placeholderText()),
       m_comboRect(combo->mapToGlobal(QPoint(0, 0)), combo->size()), m_available(available),
       m_rowHeight(list->ItemHeight())
@@ -130,6 +131,11 @@ void DropDownSession::closeByRuleLater()
 {
     // The session is the call's context: when it ends first, the call goes with it.
     QMetaObject::invokeMethod(this, [this] { closeByRule(); }, Qt::QueuedConnection);
+}
+
+bool DropDownSession::itemsReplaced(const QStringList &items) const
+{
+    return !m_items.isSharedWith(items) && m_items != items;
 }
 
 bool DropDownSession::eventFilter(QObject *watched, QEvent *event)

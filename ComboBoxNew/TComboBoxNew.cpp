@@ -126,6 +126,10 @@ QStringList &TComboBoxNew::Items()
                 m_batch = std::make_unique<TListBatch>(TListBatch::inBackground(m_items));
                 m_batchItems = m_items;
             }
+            // Replaced while the list is down, which shows the old items: it closes, choosing
+            // nothing, as an accept before now would have done.
+            if (m_session && m_session->itemsReplaced(m_items))
+                CloseUp(false);
         }, Qt::QueuedConnection);
     }
     return m_items;

@@ -75,7 +75,9 @@ public:
   /// @}
 
   /// Fills the shared list with the items and shows it below (or above) the combo. Does nothing
-  /// while ReadOnly or already dropped down; another combo's list that is down closes first.
+  /// while ReadOnly or already dropped down; another combo's list that is down closes first by
+  /// the rule for a click elsewhere. When a handler of that close drops a list down again, that
+  /// drop-down stands and this combo stays closed.
   void DropDown();
 
   /// Wide enough for the widest of the first items, as a combo box sizes itself.
@@ -100,6 +102,12 @@ public:
   /// The texts the combo offers, item n being text n.
   /// Taking the items to write them has the combo prepare them for its list, on a worker
   /// thread, once the event loop runs again; a drop-down before that prepares them itself.
+  ///
+  /// Items replaced while the list is down close it, choosing nothing: the list goes on showing
+  /// the items it was filled with, so a row's number no longer names the item the user saw
+  /// there. The close (CloseUp(false), OnCloseUp included) comes when the event loop runs again;
+  /// an accept before that (Enter, a click on a row) closes the same way. Writing the same texts
+  /// again changes nothing.
   QStringList &Items();
   const QStringList &Items() const { return m_items; }  ///< The items, to read.
   /// @}

@@ -50,8 +50,12 @@ void TComboBoxNew::DropDown()
     if (TComboBoxNew *other = ActiveCombo; other && other != this && other->DroppedDown()) {
         const QPointer<TComboBoxNew> self(this);
         other->closeByRule();
-        if (!self)
-            return;   // the other's handler deleted this combo
+        // The other's handlers have run: they may have deleted this combo, or dropped a list
+        // down again. That drop-down stands, and this one does not happen.
+        if (!self || m_droppedDown)
+            return;
+        if (TComboBoxNew *active = ActiveCombo; active && active->DroppedDown())
+            return;
     }
     // No combo is active while the list is refilled: a filter that empties it closes nothing.
     ActiveCombo = nullptr;
@@ -87,7 +91,8 @@ void TComboBoxNew::DropDown()
     }
 
     // The edit shows the typed text while the list is down.
-    m_session = std::make_unique<DropDownSession>(this, list, form, availableGeometry(), m_typedText);
+    m_session = std::make_unique<DropDownSession>(this, list, form, availableGeometry(), m_typedText,
+                                                  m_items);
     m_dropForm = form;
     m_dropList = list;
     m_droppedDown = true;
@@ -157,6 +162,10 @@ void TComboBoxNew::CloseUp(bool Accept)
     });
     const std::unique_ptr<DropDownSession> session = std::move(m_session);
     const QString valueBefore = session ? session->valueBefore() : text();
+    // The rows shown are the items the list was filled with: once they were replaced, a row's
+    // number no longer names the item the user saw there, and nothing is chosen.
+    if (Accept && session && session->itemsReplaced(m_items))
+        Accept = false;
 
     if (m_dropForm)
         m_dropForm->hide();

@@ -1,5 +1,7 @@
 // The combo's handlers against the lives of the objects round them: a window deleted while its
-// combo is down runs none of them, and a handler may delete the combo it came from.
+// combo is down runs none of them, a handler may delete the combo it came from, items replaced
+// while the list is down, and a handler that drops its combo down again while another combo
+// drops down.
 
 #include "DropDownFixture.h"
 #include "QtPrinters.h"
@@ -13,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <utility>
 
 namespace ComboBoxNewTest {
 namespace {
@@ -223,6 +226,125 @@ TEST_F(ComboWindowTest, AHandlerMayDeleteTheComboThatDropsDown)
     EXPECT_FALSE(ListDropForm->isVisible());
     EXPECT_FALSE(CheckListDropForm->isVisible());
 }
+
+// ---- items replaced while the list is down --------------------------------------------------------
+
+struct ReplacedRow {
+    const char *name;
+    friend void PrintTo(const ReplacedRow &row, std::ostream *os) { *os << row.name; }
+    bool multiChoice;
+    bool sameTexts;     // the same texts written again, as a fresh list
+    bool eventLoop;     // the event loop runs before Enter
+};
+
+class ReplacedItemsTest : public ComboWindowTest, public ::testing::WithParamInterface<ReplacedRow> {};
+
+// The rows shown are the old items: a change closes the list without choosing, at the next turn
+// of the event loop or at the accept before it, whichever comes first.
+TEST_P(ReplacedItemsTest, CloseTheListWithoutChoosing)
+{
+    const ReplacedRow &row = GetParam();
+    combo->setMultiChoice(row.multiChoice);
+    combo->Items() = {"apple", "banana", "cherry"};
+    combo->CheckedItems() = {0};
+    combo->SelectIndex(0);
+    QStringList calls;
+    combo->OnSelect = [&](QObject *) { calls << "OnSelect " + combo->text(); };
+    combo->OnCloseUp = [&](QObject *) { calls << "OnCloseUp"; };
+    combo->DropDown();
+    QTest::keyClick(combo, Qt::Key_End);   // cherry
+    ASSERT_EQ(listOf(*combo)->Items().Strings(listOf(*combo)->ItemIndex()), "cherry");
+
+    if (row.sameTexts)
+        combo->Items() = QStringList{QStringLiteral("apple"), QStringLiteral("banana"), QStringLiteral("cherry")};
+    else
+        combo->Items() = {"zebra", "yak", "xylophone"};
+    if (row.eventLoop)
+        QTest::qWait(20);
+    if (combo->DroppedDown())
+        QTest::keyClick(combo, Qt::Key_Return);
+
+    EXPECT_FALSE(combo->DroppedDown());
+    EXPECT_FALSE(formOf(*combo)->isVisible());
+    if (row.sameTexts) {
+        EXPECT_EQ(calls, (QStringList{"OnSelect cherry", "OnCloseUp"}));
+        EXPECT_EQ(combo->text(), "cherry");
+        EXPECT_EQ(combo->ItemIndex(), 2);
+        EXPECT_EQ(combo->CheckedItems(), (row.multiChoice ? QList<ItemObject>{0, 2} : QList<ItemObject>{0}));
+    } else {
+        EXPECT_EQ(calls, QStringList{"OnCloseUp"});
+        EXPECT_EQ(combo->text(), "apple");
+        EXPECT_EQ(combo->ItemIndex(), 0);
+        EXPECT_EQ(combo->CheckedItems(), QList<ItemObject>{0});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ReplacedItemsTest,
+    ::testing::Values(ReplacedRow{"enter_at_once", false, false, false},
+                      ReplacedRow{"enter_at_once_multiple", true, false, false},
+                      ReplacedRow{"event_loop_first", false, false, true},
+                      ReplacedRow{"event_loop_first_multiple", true, false, true},
+                      ReplacedRow{"same_texts_again", false, true, false},
+                      ReplacedRow{"same_texts_again_event_loop_first", true, true, true}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// ---- a handler that drops its combo down again ------------------------------------------------------
+
+struct RedropRow {
+    const char *name;
+    friend void PrintTo(const RedropRow &row, std::ostream *os) { *os << row.name; }
+    bool firstMulti;
+    bool otherMulti;
+};
+
+class RedropTest : public ComboWindowTest, public ::testing::WithParamInterface<RedropRow> {};
+
+// The other combo drops down and closes the first by the rule; the first's OnCloseUp drops it
+// down again. That drop-down stands and the other's does not happen: one combo is down, on a
+// form that shows, and each drops down again afterwards.
+TEST_P(RedropTest, LeavesOneComboDown)
+{
+    const RedropRow &row = GetParam();
+    combo->setMultiChoice(row.firstMulti);
+    other->setMultiChoice(row.otherMulti);
+    other->Items() = {"Yak", "Zebra"};
+    combo->DropDown();
+    bool again = true;
+    combo->OnCloseUp = [&](QObject *) {
+        if (std::exchange(again, false))
+            combo->DropDown();
+    };
+
+    other->DropDown();
+
+    EXPECT_TRUE(combo->DroppedDown());
+    EXPECT_FALSE(other->DroppedDown());
+    EXPECT_EQ(ActiveCombo.data(), combo);
+    EXPECT_TRUE(formOf(*combo)->isVisible());
+    EXPECT_EQ(listOf(*combo)->Items().Count(), kFruit.size());
+    if (formOf(*other) != formOf(*combo)) {
+        EXPECT_FALSE(formOf(*other)->isVisible());
+    }
+
+    combo->CloseUp(false);
+    EXPECT_FALSE(formOf(*combo)->isVisible());
+    other->DropDown();
+    EXPECT_TRUE(other->DroppedDown());
+    EXPECT_TRUE(formOf(*other)->isVisible());
+    EXPECT_EQ(shownTexts(*listOf(*other)), (QStringList{"Yak", "Zebra"}));
+    other->CloseUp(false);
+    combo->DropDown();
+    EXPECT_TRUE(combo->DroppedDown());
+    EXPECT_TRUE(formOf(*combo)->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, RedropTest,
+                         ::testing::Values(RedropRow{"single_then_single", false, false},
+                                           RedropRow{"multiple_then_multiple", true, true},
+                                           RedropRow{"multiple_then_single", true, false},
+                                           RedropRow{"single_then_multiple", false, true}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace ComboBoxNewTest
