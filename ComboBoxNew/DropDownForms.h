@@ -19,7 +19,9 @@ extern QPointer<THookedForm> CheckListDropForm;
 extern QPointer<THintCheckListBox> DropCheckListBox;
 extern QPointer<QMenu> CheckListPopup;
 
-// A check mark of DropCheckListBox changed since the last mouse release on that list.
+// A check mark of DropCheckListBox changed by the click under way: set by every change the list
+// reports, cleared at the next press on the list (a mark ticked by a key before it does not
+// count) and by the release, which then keeps the list open.
 extern bool CheckClicked;
 
 } // namespace ComboBoxNew

@@ -32,8 +32,9 @@ QRect dropDownGeometry(const QRect &comboRect, const QSize &wanted, const QRect 
 }
 
 DropDownSession::DropDownSession(TComboBoxNew *combo, TListBox *list, QWidget *form,
-                                 const QRect &available, const QString &typedText)
-    : m_combo(combo), m_list(list), m_form(form), m_valueBefore(combo->text()),
+                                 const QRect &available, const QString &typedText,
+                                 const QStringList &items)
+    : m_combo(combo), m_list(list), m_form(form), m_items(items), m_valueBefore(combo->text()),
       m_valueWasModified(combo->isModified()), m_placeholderBefore(combo->placeholderText()),
       m_comboRect(combo->mapToGlobal(QPoint(0, 0)), combo->size()), m_available(available),
       m_rowHeight(list->ItemHeight())
@@ -126,6 +127,17 @@ void DropDownSession::closeByRule()
     combo->CloseUp(combo->MultiChoice());
 }
 
+void DropDownSession::closeByRuleLater()
+{
+    // The session is the call's context: when it ends first, the call goes with it.
+    QMetaObject::invokeMethod(this, [this] { closeByRule(); }, Qt::QueuedConnection);
+}
+
+bool DropDownSession::itemsReplaced(const QStringList &items) const
+{
+    return !m_items.isSharedWith(items) && m_items != items;
+}
+
 bool DropDownSession::eventFilter(QObject *watched, QEvent *event)
 {
     if (!m_combo || !m_combo->DroppedDown())
@@ -133,6 +145,11 @@ bool DropDownSession::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
+        // A click on the check list starts afresh: only a mark it changes itself keeps the list
+        // open at its release, not one a key ticked since the last release.
+        if (m_list && m_list == static_cast<TListBox *>(DropCheckListBox.data())
+            && watched == m_list->viewport())
+            CheckClicked = false;
         // A press that goes to a widget outside the combo and its host form (the form's popup
         // menu and hint included); the combo handles presses on itself.
         if (watched->isWidgetType() && !inside(watched, m_combo) && !inside(watched, m_form))
@@ -140,9 +157,13 @@ bool DropDownSession::eventFilter(QObject *watched, QEvent *event)
         break;
     case QEvent::Move:
     case QEvent::Resize:
-    case QEvent::Hide:
         if (watched == m_watchedWindow)
             closeByRule();
+        break;
+    case QEvent::Hide:
+        // The window may be hidden by its destructor (~QDialog does so): see the combo's hideEvent.
+        if (watched == m_watchedWindow)
+            closeByRuleLater();
         break;
     case QEvent::WindowStateChange:
         if (watched == m_watchedWindow && m_watchedWindow->isMinimized())

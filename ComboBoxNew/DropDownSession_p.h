@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 class QModelIndex;
 
@@ -23,17 +24,24 @@ class DropDownSession : public QObject {
 public:
     // Places form for combo below or above it inside available; the side chosen holds until the
     // session ends. The edit shows typedText from now on, the value greyed when there is none.
+    // items are the combo's items the list was filled with.
     DropDownSession(TComboBoxNew *combo, TListBox *list, QWidget *form, const QRect &available,
-                    const QString &typedText);
+                    const QString &typedText, const QStringList &items);
     ~DropDownSession() override;
 
     // The combo's text before the edit showed the typed text.
     const QString &valueBefore() const { return m_valueBefore; }
 
     // Until stopWatching: a press elsewhere, or the combo's window moving, resizing, hiding or
-    // minimizing, closes the list.
+    // minimizing, closes the list; a hidden window closes it from the event loop
+    // (closeByRuleLater).
     void watchOutside();
     void stopWatching();
+    // Closes the list by the rule for a click elsewhere once the event loop runs, unless the
+    // session has ended by then: the combo closed, or was destroyed (with its window, say).
+    void closeByRuleLater();
+    // The combo's items are no longer those the list was filled with (the texts compared).
+    bool itemsReplaced(const QStringList &items) const;
     // Gives the edit back its placeholder and modified flag, and its value unless keepTypedText
     // leaves the typed text in it.
     void restoreEdit(bool keepTypedText);
@@ -66,6 +74,7 @@ private:
     QPointer<TListBox> m_list;
     QPointer<QWidget> m_form;
     QPointer<QWidget> m_watchedWindow;
+    QStringList m_items;   // shares the combo's items until they are written
     QString m_valueBefore;
     bool m_valueWasModified = false;
     QString m_placeholderBefore;

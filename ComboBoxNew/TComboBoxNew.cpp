@@ -1,47 +1,21 @@
+// The combo control: its items and the operations on them, its properties, its button and size.
+
 #include "ComboBoxNew/TComboBoxNew.h"
 
-#include "ComboBoxNew/CheckListCommands.h"
-#include "ComboBoxNew/DropDownForms.h"
 #include "ComboBoxNew/DropDownSession_p.h"
-#include "ComboBoxNew/THintListBox.h"
-#include "ComboBoxNew/THookedForm.h"
-#include "ComboBoxNew/TListBoxFilterEngine.h"
+#include "ComboBoxNew/TListBatch.h"
+#include "ComboBoxNew/TListBox.h"
 
-#include <QApplication>
-#include <QContextMenuEvent>
-#include <QMenu>
-#include <QKeyEvent>
-#include <QMouseEvent>
+#include <QEvent>
 #include <QPainter>
-#include <QScopeGuard>
-#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionComboBox>
-#include <QWheelEvent>
-
-#include <climits>
 
 namespace ComboBoxNew {
 
 QPointer<TComboBoxNew> ActiveCombo;
 
 namespace {
-
-// A list item's object as an item number; anything that cannot be one selects nothing.
-int itemNumber(ItemObject object)
-{
-    return object <= ItemObject(INT_MAX) ? int(object) : -1;
-}
-
-// The typed text and the engine of a shared list; both shared lists have them.
-HintListMembers *hintMembers(QObject *list)
-{
-    if (auto *single = qobject_cast<THintListBox *>(list))
-        return single;
-    if (auto *multi = qobject_cast<THintCheckListBox *>(list))
-        return multi;
-    return nullptr;
-}
 
 QStyleOptionComboBox comboOption(const TComboBoxNew *combo)
 {
@@ -98,8 +72,14 @@ void TComboBoxNew::SelectIndex(int N)
         m_itemIndex = N;
         setText(m_items.at(N));
         setModified(true);
-        if (OnSelect)
-            OnSelect(this);
+        if (OnSelect) {
+            // The handler may delete the combo; its own captures live through the call.
+            const QPointer<TComboBoxNew> self(this);
+            const TNotifyEvent handler = OnSelect;
+            handler(this);
+            if (!self)
+                return;
+        }
         setCursorPosition(0);
         return;
     }
@@ -128,7 +108,7 @@ void TComboBoxNew::SetItemChecked(int N, bool Checked)
         m_checkedItems.removeAt(at);
 }
 
-// ---- dropping down and closing ------------------------------------------------------------------
+// ---- the items, prepared for the shared lists ----------------------------------------------------
 
 void TComboBoxNew::setItems(const QStringList &items)
 {
@@ -146,6 +126,10 @@ QStringList &TComboBoxNew::Items()
                 m_batch = std::make_unique<TListBatch>(TListBatch::inBackground(m_items));
                 m_batchItems = m_items;
             }
+            // Replaced while the list is down, which shows the old items: it closes, choosing
+            // nothing, as an accept before now would have done.
+            if (m_session && m_session->itemsReplaced(m_items))
+                CloseUp(false);
         }, Qt::QueuedConnection);
     }
     return m_items;
@@ -161,177 +145,7 @@ const TListBatch &TComboBoxNew::batch()
     return *m_batch;
 }
 
-void TComboBoxNew::DropDown()
-{
-    if (isReadOnly() || m_droppedDown)
-        return;
-    TListBox *list = m_multiChoice ? static_cast<TListBox *>(DropCheckListBox.data())
-                                   : static_cast<TListBox *>(DropListBox.data());
-    THookedForm *form = m_multiChoice ? CheckListDropForm.data() : ListDropForm.data();
-    HintListMembers *hint = hintMembers(list);
-    if (!list || !form || !hint)
-        return;   // the unit is not started
-    if (TComboBoxNew *other = ActiveCombo; other && other != this && other->DroppedDown())
-        other->closeByRule();
-    // No combo is active while the list is refilled: a filter that empties it closes nothing.
-    ActiveCombo = nullptr;
-
-    // The same list serves every combo: its items and what its engine holds hidden are replaced,
-    // so nothing of another combo, and no item twice, is ever shown.
-    TListBoxFilterEngine *engine = hint->FilterEngine();
-    engine->cancelPending();
-    list->Refill(batch());
-    if (m_multiChoice)
-        static_cast<THintCheckListBox *>(list)->SetCheckedObjects(m_checkedItems);
-
-    engine->Mode = m_filterMode == TFilterMode::None ? 0 : m_filterMode == TFilterMode::Prefix ? 1 : 2;
-    engine->SeekText.clear();
-    engine->LastSeekMatched = false;
-    // The list shows what this combo's typed text lets through from the start, without the
-    // contains filter's pause.
-    hint->setTypedText(m_typedText);
-    if (!m_typedText.isEmpty()) {
-        if (m_filterMode == TFilterMode::Prefix)
-            engine->FilterPrefix(m_typedText);
-        else if (m_filterMode == TFilterMode::Contains)
-            engine->FilterContains(m_typedText);
-    }
-    if (m_itemIndex >= 0) {
-        const int count = list->Items().Count();
-        for (int row = 0; row < count; ++row) {
-            if (list->Items().Objects(row) == ItemObject(m_itemIndex)) {
-                list->setItemIndex(row);
-                break;
-            }
-        }
-    }
-
-    // The edit shows the typed text while the list is down.
-    m_session = std::make_unique<DropDownSession>(this, list, form, availableGeometry(), m_typedText);
-    m_dropForm = form;
-    m_dropList = list;
-    m_droppedDown = true;
-    ActiveCombo = this;
-    form->setOwner(window());
-    m_session->watchOutside();
-    form->show();
-    form->raise();
-    // The shared list is still scrolled wherever the last combo left it.
-    if (list->ItemIndex() >= 0)
-        list->scrollTo(list->currentIndex(), QAbstractItemView::PositionAtCenter);
-    else
-        list->scrollToTop();
-    update();
-    if (m_session)   // showing the form may already have closed it again
-        m_session->opened();
-}
-
-QRect TComboBoxNew::availableGeometry() const
-{
-    if (const QScreen *s = screen())
-        return s->availableGeometry();
-    return QRect(QPoint(0, 0), QSize(1024, 768));
-}
-
-void TComboBoxNew::showTypedText()
-{
-    if (const HintListMembers *hint = hintMembers(m_dropList))
-        setText(hint->TypedText());
-}
-
-void TComboBoxNew::endDropDown(DropDownSession *session, bool accept)
-{
-    if (session)
-        session->stopWatching();
-    if (HintListMembers *hint = hintMembers(m_dropList)) {
-        // A contains filter still counting would filter a list nobody sees.
-        hint->FilterEngine()->cancelPending();
-        if (session)
-            m_typedText = hint->TypedText();
-    }
-    // Nothing typed: the edit showed the value greyed, and the value stays. Typed text stays
-    // only where accepting keeps a free text.
-    if (session)
-        session->restoreEdit(accept && !m_typedText.isEmpty());
-}
-
-void TComboBoxNew::CloseUp(bool Accept)
-{
-    if (m_inCloseUp || isReadOnly())
-        return;
-    // The lists and forms are shared: while another combo is down they are that combo's, and
-    // closing them from here would leave it down without its list and take its choice as ours.
-    if (TComboBoxNew *active = ActiveCombo; active && active != this && active->DroppedDown())
-        return;
-    m_inCloseUp = true;
-    // Hiding the form or a handler may call back in here; the flag turns those calls away and
-    // is cleared also when a handler throws.
-    const auto clearFlag = qScopeGuard([this] { m_inCloseUp = false; });
-    const std::unique_ptr<DropDownSession> session = std::move(m_session);
-    const QString valueBefore = session ? session->valueBefore() : text();
-
-    if (m_dropForm)
-        m_dropForm->hide();
-    m_droppedDown = false;
-    endDropDown(session.get(), Accept);
-
-    if (Accept) {
-        TListBox *list = DropList();
-        const int current = list ? list->ItemIndex() : -1;
-        SelectIndex(current == -1 ? -1 : itemNumber(list->Items().Objects(current)));
-
-        auto *checkList = qobject_cast<TCheckListBox *>(list);
-        if (m_multiChoice && checkList) {
-            const int checkIndex = checkList->ItemIndex();
-            if (checkIndex != -1)
-                checkList->setChecked(checkIndex, true);
-            // Shown items in list order, then the items a filter hides: hiding never drops a mark.
-            QList<ItemObject> collected;
-            checkList->appendCheckedObjects(collected, TCheckListBox::Scope::ShownAndHidden);
-            m_checkedItems = std::move(collected);
-        }
-    }
-
-    if (session)
-        session->closed(valueBefore);
-    if (OnCloseUp)
-        OnCloseUp(this);
-}
-
-void TComboBoxNew::closeByRule()
-{
-    CloseUp(m_multiChoice);
-}
-
-void TComboBoxNew::toggleDropDown()
-{
-    if (m_droppedDown)
-        closeByRule();
-    else
-        DropDown();
-}
-
-TListBoxFilterEngine *TComboBoxNew::checkListEngine() const
-{
-    auto *list = qobject_cast<THintCheckListBox *>(m_dropList.data());
-    return list ? list->FilterEngine() : nullptr;
-}
-
-void TComboBoxNew::ShowOnlyChecked()
-{
-    TListBoxFilterEngine *engine = checkListEngine();
-    if (m_multiChoice && m_droppedDown && engine)
-        showOnlyMarked(*engine, m_checkedItems);
-}
-
-void TComboBoxNew::ShowOnlyUnchecked()
-{
-    TListBoxFilterEngine *engine = checkListEngine();
-    if (m_multiChoice && m_droppedDown && engine)
-        showOnlyUnmarked(*engine, m_checkedItems, m_items.size());
-}
-
-// ---- the control: button, keys, mouse, window life ----------------------------------------------
+// ---- the control: button, size, drawing ----------------------------------------------------------
 
 QRect TComboBoxNew::buttonRect() const
 {
@@ -389,155 +203,6 @@ bool TComboBoxNew::event(QEvent *event)
         break;
     }
     return QLineEdit::event(event);
-}
-
-void TComboBoxNew::keyPressEvent(QKeyEvent *event)
-{
-    const int key = event->key();
-    // A character the list hands on carries no key code and never goes back to the list. While
-    // this combo's own drop-down is down the edit shows the list's typed text instead.
-    if (key == 0) {
-        if (m_session) {
-            showTypedText();
-            event->accept();
-        } else {
-            QLineEdit::keyPressEvent(event);
-        }
-        return;
-    }
-    const bool alt = event->modifiers() & Qt::AltModifier;
-    if (key == Qt::Key_F4 || (alt && (key == Qt::Key_Down || key == Qt::Key_Up))) {
-        toggleDropDown();
-        event->accept();
-        return;
-    }
-    if (!m_droppedDown) {
-        if (key == Qt::Key_Down && !isReadOnly()) {
-            DropDown();
-            event->accept();
-            return;
-        }
-        QLineEdit::keyPressEvent(event);
-        return;
-    }
-    TListBox *list = DropList();
-    // Space is typed text in the lists; Ctrl+Space ticks, and the menu key opens the commands.
-    if (auto *checkList = qobject_cast<TCheckListBox *>(list); checkList && m_multiChoice) {
-        const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
-        if (key == Qt::Key_Space && mods == Qt::ControlModifier) {
-            checkList->toggleCurrent();
-            event->accept();
-            return;
-        }
-        if (key == Qt::Key_Menu || (key == Qt::Key_F10 && mods == Qt::ShiftModifier)) {
-            openCheckListPopup();
-            event->accept();
-            return;
-        }
-    }
-    bool toList = false;
-    switch (key) {
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-    case Qt::Key_Home:
-    case Qt::Key_End:
-        toList = true;
-        break;
-    default:
-        toList = !event->text().isEmpty();
-        break;
-    }
-    if (!list || !toList) {
-        QLineEdit::keyPressEvent(event);
-        return;
-    }
-    // The list's own key handling: typed text and filter, Enter and Escape, moves, Space.
-    QKeyEvent forwarded(QEvent::KeyPress, key, event->modifiers(), event->text(),
-                        event->isAutoRepeat(), ushort(event->count()));
-    QCoreApplication::sendEvent(list, &forwarded);
-    event->accept();
-}
-
-void TComboBoxNew::openCheckListPopup()
-{
-    TListBox *list = DropList();
-    if (!list || list != static_cast<TListBox *>(DropCheckListBox.data()) || (CheckListPopup && CheckListPopup->isVisible()))
-        return;
-    // The request a right click makes, at the current row or else the list's top left corner.
-    const int row = list->ItemIndex();
-    const QPoint at = row >= 0 ? list->ItemRect(row).center() : QPoint(0, 0);
-    emit list->customContextMenuRequested(at);
-    // Opened by key, the menu starts on its first command, so that the key's user (and a
-    // reader) is told at once where it is.
-    if (CheckListPopup && CheckListPopup->isVisible() && !CheckListPopup->actions().isEmpty())
-        CheckListPopup->setActiveAction(CheckListPopup->actions().constFirst());
-}
-
-void TComboBoxNew::contextMenuEvent(QContextMenuEvent *event)
-{
-    if (!m_droppedDown) {
-        QLineEdit::contextMenuEvent(event);
-        return;
-    }
-    // The menu key may come as a context-menu event as well; the edit's own menu stays shut.
-    if (event->reason() == QContextMenuEvent::Keyboard && m_multiChoice)
-        openCheckListPopup();
-    event->accept();
-}
-
-void TComboBoxNew::focusInEvent(QFocusEvent *event)
-{
-    const Qt::FocusReason reason = event->reason();
-    if (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason
-        && reason != Qt::ShortcutFocusReason) {
-        QLineEdit::focusInEvent(event);
-        return;
-    }
-    // The edit selects all its text on Tab: done at once, a reader would hear the selection and
-    // the caret move before the focus and take them for the focus itself. Selected from the
-    // event loop, after the focus has been told.
-    QFocusEvent plain(QEvent::FocusIn, Qt::OtherFocusReason);
-    QLineEdit::focusInEvent(&plain);
-    QMetaObject::invokeMethod(this, [combo = QPointer<TComboBoxNew>(this)] {
-        if (combo && combo->hasFocus() && !combo->m_droppedDown)
-            combo->selectAll();
-    }, Qt::QueuedConnection);
-}
-
-void TComboBoxNew::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton && buttonRect().contains(event->position().toPoint())) {
-        toggleDropDown();
-        event->accept();
-        return;
-    }
-    if (m_droppedDown)
-        closeByRule();
-    QLineEdit::mousePressEvent(event);
-}
-
-void TComboBoxNew::wheelEvent(QWheelEvent *event)
-{
-    TListBox *list = DropList();
-    if (!m_droppedDown || !list) {
-        QLineEdit::wheelEvent(event);
-        return;
-    }
-    const QPointF at = QRectF(list->viewport()->rect()).center();
-    QWheelEvent forwarded(at, list->viewport()->mapToGlobal(at), event->pixelDelta(),
-                          event->angleDelta(), event->buttons(), event->modifiers(),
-                          event->phase(), event->inverted());
-    QCoreApplication::sendEvent(list->viewport(), &forwarded);
-    event->accept();
-}
-
-void TComboBoxNew::hideEvent(QHideEvent *event)
-{
-    if (m_droppedDown)
-        closeByRule();
-    QLineEdit::hideEvent(event);
 }
 
 } // namespace ComboBoxNew

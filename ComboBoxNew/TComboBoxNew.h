@@ -54,7 +54,8 @@ public:
   /// An empty single-choice combo with a prefix filter and 16 rows; initializeUnit() must have
   /// run before it drops down.
   explicit TComboBoxNew(QWidget *parent = nullptr);
-  /// A combo destroyed while its list is down closes it first.
+  /// A combo destroyed while its list is down closes it first, quietly: the value stays and no
+  /// handler runs.
   ~TComboBoxNew() override;
 
   /// @name FilterMode
@@ -74,7 +75,9 @@ public:
   /// @}
 
   /// Fills the shared list with the items and shows it below (or above) the combo. Does nothing
-  /// while ReadOnly or already dropped down; another combo's list that is down closes first.
+  /// while ReadOnly or already dropped down; another combo's list that is down closes first by
+  /// the rule for a click elsewhere. When a handler of that close drops a list down again, that
+  /// drop-down stands and this combo stays closed.
   void DropDown();
 
   /// Wide enough for the widest of the first items, as a combo box sizes itself.
@@ -99,6 +102,12 @@ public:
   /// The texts the combo offers, item n being text n.
   /// Taking the items to write them has the combo prepare them for its list, on a worker
   /// thread, once the event loop runs again; a drop-down before that prepares them itself.
+  ///
+  /// Items replaced while the list is down close it, choosing nothing: the list goes on showing
+  /// the items it was filled with, so a row's number no longer names the item the user saw
+  /// there. The close (CloseUp(false), OnCloseUp included) comes when the event loop runs again;
+  /// an accept before that (Enter, a click on a row) closes the same way. Writing the same texts
+  /// again changes nothing.
   QStringList &Items();
   const QStringList &Items() const { return m_items; }  ///< The items, to read.
   /// @}
@@ -146,8 +155,14 @@ public:
   const QList<ItemObject> &CheckedItems() const { return m_checkedItems; }  ///< CheckedItems, to read.
   /// @}
 
+  /// @name Handlers
+  /// A handler may delete the combo it came from (QObject::deleteLater is not needed). None runs
+  /// while the combo's window is being destroyed: a window hidden with its list down closes it
+  /// by the rule once the event loop runs, which a combo deleted with its window never reaches.
+  /// @{
   TNotifyEvent OnSelect;   ///< Called when SelectIndex chooses an item.
   TNotifyEvent OnCloseUp;  ///< Called at the end of every CloseUp.
+  /// @}
 
   /// Chooses item N: the text becomes its text, marked modified, and OnSelect is called. N out
   /// of range chooses none (ItemIndex -1) and, unless FreeText, empties the text.
@@ -172,7 +187,7 @@ protected:
   /// @{
 
   /// The drop button is drawn and clicked; while the list is down the keys go to it, a click
-  /// or wheel elsewhere closes it, and hiding the combo closes it.
+  /// or wheel elsewhere closes it, and hiding the combo closes it (from the event loop).
   bool event(QEvent *event) override;
   void keyPressEvent(QKeyEvent *event) override;  ///< Opens and closes the list by key and hands it the keys while it is down.
   void focusInEvent(QFocusEvent *event) override;  ///< Reimplemented: on Tab the text is selected after the focus has been announced.
@@ -181,7 +196,7 @@ protected:
   void wheelEvent(QWheelEvent *event) override;  ///< Reimplemented: while the list is down, the wheel scrolls the list.
   void paintEvent(QPaintEvent *event) override;  ///< Reimplemented: draws the drop button over the edit.
   void resizeEvent(QResizeEvent *event) override;  ///< Reimplemented: keeps the text clear of the drop button.
-  void hideEvent(QHideEvent *event) override;  ///< Reimplemented: a combo that is hidden closes its list.
+  void hideEvent(QHideEvent *event) override;  ///< Reimplemented: a combo that is hidden closes its list once the event loop runs.
   /// @}
 
 private:

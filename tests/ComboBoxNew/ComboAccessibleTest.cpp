@@ -230,7 +230,16 @@ INSTANTIATE_TEST_SUITE_P(
                          c.SelectIndex(2);
                          c.setReadOnly(true);
                      },
-                     kLabel, "Orange", false, true}),
+                     kLabel, "Orange", false, true},
+        // A child widget of the combo's own comes after the edit among the children.
+        InterfaceRow{"with_a_clear_button", [](TComboBoxNew &c) { c.setClearButtonEnabled(true); },
+                     kLabel, "", false, false},
+        InterfaceRow{"read_only_with_a_clear_button",
+                     [](TComboBoxNew &c) {
+                         c.setClearButtonEnabled(true);
+                         c.setReadOnly(true);
+                     },
+                     kLabel, "", false, true}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // A selection reads by its two ends, however it was made: forwards or backwards, by the reader
@@ -585,14 +594,35 @@ TEST_F(ComboAccessibleTest, TheMenuKeyAndShiftF10OpenTheCommandsAsAMenu)
     }
 }
 
-TEST_F(ComboAccessibleTest, TheMenuKeyOnTheSingleListOpensNothing)
+struct NoMenuRow {
+    const char *name;
+    friend void PrintTo(const NoMenuRow &row, std::ostream *os) { *os << row.name; }
+    bool multiChoice;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+};
+
+class NoMenuTest : public ComboAccessibleTest, public ::testing::WithParamInterface<NoMenuRow> {};
+
+TEST_P(NoMenuTest, TheKeyOpensNoCommands)
 {
+    const NoMenuRow &row = GetParam();
+    combo->setMultiChoice(row.multiChoice);
     combo->DropDown();
-    QTest::keyClick(combo, Qt::Key_Menu);
+    QTest::keyClick(combo, Qt::Key_Down);
+    QTest::keyClick(combo, row.key, row.modifiers);
     QTest::qWait(50);
     EXPECT_FALSE(CheckListPopup->isVisible());
     EXPECT_TRUE(combo->DroppedDown());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, NoMenuTest,
+    ::testing::Values(NoMenuRow{"menu_key_on_the_single_list", false, Qt::Key_Menu, Qt::NoModifier},
+                      NoMenuRow{"f10_on_the_check_list", true, Qt::Key_F10, Qt::NoModifier},
+                      NoMenuRow{"ctrl_shift_f10_on_the_check_list", true, Qt::Key_F10,
+                                Qt::ControlModifier | Qt::ShiftModifier}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 // ---- focus moving into a combo ---------------------------------------------------------------
 

@@ -465,6 +465,11 @@ INSTANTIATE_TEST_SUITE_P(
                          }},
             ElsewhereRow{"combo_hidden",
                          [](ComboControlTest &t) { static_cast<ElsewhereTest &>(t).theCombo()->hide(); }},
+            ElsewhereRow{"window_hidden",
+                         [](ComboControlTest &t) { static_cast<ElsewhereTest &>(t).topWindow()->hide(); }},
+            ElsewhereRow{"window_hidden_nested",
+                         [](ComboControlTest &t) { static_cast<ElsewhereTest &>(t).topWindow()->hide(); },
+                         true},
             ElsewhereRow{"window_moves",
                          [](ComboControlTest &t) {
                              QWidget *w = static_cast<ElsewhereTest &>(t).topWindow();

@@ -7,11 +7,18 @@
 //
 // Choices gives below(n), a number in [0, n) for n > 0.
 //
-// The public members driven, with their weight in the 18 of a step; "the combo" is the one that
+// Each combo lives in a window of its own, a QDialog with a member its OnCloseUp reads, as a
+// program's window would be.
+//
+// The public members driven, with their weight in the 20 of a step; "the combo" is the one that
 // dropped down last, ActiveCombo:
 //   TComboBoxNew   DropDown 1 (also while down, which does nothing), new Items and the event
-//                  loop run, then DropDown 1; Items changed, also while the list is down, 1; the other
-//                  combo's DropDown while this one is down (closing it by the rule) 1;
+//                  loop run, then DropDown 1; Items changed, also while the list is down, and at
+//                  times the combo's posted work run (which closes a list whose items changed) 1;
+//                  Items replaced while down, then Enter (which chooses nothing) 1; the other
+//                  combo's DropDown while this one is down (closing it by the rule) 1; the
+//                  destructor, through the combo's window deleted while its list is down (no
+//                  handler may run inside it; a new window and combo then drop down) 1;
 //                  CloseUp(true) 1, CloseUp(false) 1, CloseUp(true) on a closed combo 1, and from
 //                  its own OnCloseUp (turned away); SelectIndex and SetItemChecked 1 (item
 //                  numbers past the items too); ShowOnlyChecked and ShowOnlyUnchecked through the
@@ -48,16 +55,26 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QMenu>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 
 namespace ComboBoxNewTest {
+
+// A program's window round a combo. Its member is freed before QDialog's destructor hides the
+// window, and a handler that read it then would read freed memory.
+struct ComboWindow : QDialog {
+    ComboWindow() { show(); }
+    TComboBoxNew *combo = new TComboBoxNew(this);
+    QString closes = QString(16, QLatin1Char('c'));
+};
 
 template <class Choices>
 class DropDownDriver
@@ -67,32 +84,8 @@ public:
     explicit DropDownDriver(Choices &choices, std::function<void(const QString &)> trace = {})
         : m_choices(choices), m_trace(std::move(trace))
     {
-        for (int c = 0; c < 2; ++c) {
-            TComboBoxNew &combo = combos[c];
-            ReferenceCombo &r = refs[c];
-            combo.setMultiChoice(true);
-            r.freeText = m_choices.below(2) == 1;
-            combo.setFreeText(r.freeText);
-            r.prefixFilter = m_choices.below(4) != 0;
-            combo.setFilterMode(r.prefixFilter ? TFilterMode::Prefix : TFilterMode::None);
-            newItems(c);
-            for (int n = 0; n < combo.Items().size(); ++n)
-                if (m_choices.below(3) == 0)
-                    combo.CheckedItems().append(ItemObject(n));
-            r.checked = combo.CheckedItems();
-            say(QStringLiteral("combo%1: FreeText %2, FilterMode %3, CheckedItems %4")
-                    .arg(c)
-                    .arg(r.freeText)
-                    .arg(r.prefixFilter ? QStringLiteral("Prefix") : QStringLiteral("None"),
-                         QString::fromStdString(::testing::PrintToString(r.checked))));
-            r.droppedDown = false;
-            // A handler that closes again from inside CloseUp: turned away, it must leave no
-            // trace.
-            combo.OnCloseUp = [this, &combo](QObject *) {
-                if (m_reenter)
-                    combo.CloseUp(true);
-            };
-        }
+        for (int c = 0; c < 2; ++c)
+            newCombo(c);
         dropDown(0);
         m_reenter = m_choices.below(2) == 1;
     }
@@ -100,20 +93,24 @@ public:
 
 private:
     bool m_reenter = false;  // outlives the combos, whose destruction may still close them up
+    int m_deleting = -1;     // the combo whose window is being deleted
+    bool m_ranWhileDeleting = false;
 
 public:
     ReferenceCombo refs[2];
     ReferenceList ref{true};  // the shared check list
-    TComboBoxNew combos[2];
+    std::unique_ptr<ComboWindow> windows[2];
+
+    TComboBoxNew &combo(int c) const { return *windows[c]->combo; }
 
     TListBoxFilterEngine &engine() const { return *DropCheckListBox->FilterEngine(); }
 
     // One operation, chosen.
     void step()
     {
-        TComboBoxNew &combo = combos[m_cur];
+        TComboBoxNew &combo = this->combo(m_cur);
         ReferenceCombo &r = refs[m_cur];
-        switch (m_choices.below(18)) {
+        switch (m_choices.below(20)) {
         case 0: {
             const QString t = text(2);
             say(QStringLiteral("Mode = 1; ApplyFilter(\"%1\")").arg(t));
@@ -196,14 +193,16 @@ public:
             closeUp(true);
             break;
         case 10:
-            // The list keeps the items it was filled with; an accept then reads item numbers
-            // of the old items.
+            // The list keeps the items it was filled with: an accept chooses nothing once they
+            // are replaced, and the combo's posted work closes the list without choosing.
             newItems(m_cur);
             if (m_choices.below(2) == 0) {
                 // The combo's hand-off of the new items to a worker, and nothing else: a run of
                 // the whole event loop would let the test platform activate the hidden form.
                 say(QStringLiteral("sendPostedEvents(combo%1, MetaCall)").arg(m_cur));
                 QCoreApplication::sendPostedEvents(&combo, QEvent::MetaCall);
+                if (r.droppedDown && r.items != r.itemsShown)
+                    closeUp(false);
             }
             break;
         case 11: {
@@ -227,6 +226,23 @@ public:
             break;
         case 16:
             key(Qt::Key_Return);
+            break;
+        case 18:
+            if (r.droppedDown) {
+                newItems(m_cur);
+                key(Qt::Key_Return);
+            }
+            break;
+        case 19:
+            if (r.droppedDown) {
+                // Its list stays as it was, now of no combo's; a new combo fills it again.
+                say(QStringLiteral("delete combo%1's window while down").arg(m_cur));
+                m_deleting = m_cur;
+                windows[m_cur].reset();
+                m_deleting = -1;
+                newCombo(m_cur);
+                dropDown(m_cur);
+            }
             break;
         default: {
             const int n = m_choices.below(int(r.items.size()) + 2) - 1;
@@ -272,9 +288,11 @@ public:
                            m_typed.toStdString());
         if (ref.items.size() + ref.hidden.size() != size_t(m_listed))
             return differs("the item count", ref.items.size() + ref.hidden.size(), size_t(m_listed));
+        if (m_ranWhileDeleting)
+            return "a handler of a combo ran while its window was being deleted";
         for (int c = 0; c < 2; ++c) {
             const std::string which = c == 0 ? "the first combo's " : "the second combo's ";
-            const TComboBoxNew &combo = combos[c];
+            const TComboBoxNew &combo = this->combo(c);
             const ReferenceCombo &r = refs[c];
             if (combo.CheckedItems() != r.checked)
                 return differs(which + "CheckedItems", combo.CheckedItems(), r.checked);
@@ -301,23 +319,61 @@ private:
         return s;
     }
 
+    // A combo in a new window, its settings, items and marks drawn.
+    void newCombo(int c)
+    {
+        windows[c] = std::make_unique<ComboWindow>();
+        ComboWindow *window = windows[c].get();
+        TComboBoxNew &combo = *window->combo;
+        ReferenceCombo &r = refs[c];
+        r = ReferenceCombo{};
+        combo.setMultiChoice(true);
+        r.freeText = m_choices.below(2) == 1;
+        combo.setFreeText(r.freeText);
+        r.prefixFilter = m_choices.below(4) != 0;
+        combo.setFilterMode(r.prefixFilter ? TFilterMode::Prefix : TFilterMode::None);
+        newItems(c);
+        for (int n = 0; n < combo.Items().size(); ++n)
+            if (m_choices.below(3) == 0)
+                combo.CheckedItems().append(ItemObject(n));
+        r.checked = combo.CheckedItems();
+        say(QStringLiteral("combo%1: FreeText %2, FilterMode %3, CheckedItems %4")
+                .arg(c)
+                .arg(r.freeText)
+                .arg(r.prefixFilter ? QStringLiteral("Prefix") : QStringLiteral("None"),
+                     QString::fromStdString(::testing::PrintToString(r.checked))));
+        r.droppedDown = false;
+        // A handler that reads its window, and one that closes again from inside CloseUp: turned
+        // away, it must leave no trace.
+        combo.OnCloseUp = [this, c, window](QObject *) {
+            if (m_deleting == c)
+                m_ranWhileDeleting = true;
+            window->closes.append(QLatin1Char('c'));
+            if (m_reenter)
+                window->combo->CloseUp(true);
+        };
+    }
+
     void newItems(int c)
     {
         QStringList items;
         for (int n = m_choices.below(26); n > 0; --n)
             items.append(text(4));
         say(QStringLiteral("combo%1.Items() = {\"%2\"}").arg(c).arg(items.join(QStringLiteral("\", \""))));
-        combos[c].Items() = items;
+        combo(c).Items() = items;
         refs[c].items = items;
     }
 
     // The combo that dropped down last closes, in the reference: a drop-down under way leaves
-    // its typed text with the combo.
+    // its typed text with the combo, and chooses nothing once its items were replaced.
     void closeUp(bool accept)
     {
         ReferenceCombo &r = refs[m_cur];
-        if (r.droppedDown)
+        if (r.droppedDown) {
             r.typedText = m_typed;
+            if (r.items != r.itemsShown)
+                accept = false;
+        }
         if (accept)
             r.accept(ref);
         else
@@ -329,9 +385,10 @@ private:
     void dropDown(int c)
     {
         say(QStringLiteral("combo%1.DropDown()").arg(c));
-        combos[c].DropDown();
+        combo(c).DropDown();
         m_cur = c;
         ReferenceCombo &r = refs[c];
+        r.itemsShown = r.items;
         ref = ReferenceList(true);
         ref.refill(r.items);
         ref.setCheckedObjects(r.checked);
@@ -367,7 +424,7 @@ private:
         DropCheckListBox->keyboardSearch(QString());
         say(QStringLiteral("combo%1: key %2 \"%3\"").arg(m_cur).arg(int(code), 0, 16).arg(typed));
         QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, keyText);
-        QCoreApplication::sendEvent(&combos[m_cur], &press);
+        QCoreApplication::sendEvent(&combo(m_cur), &press);
         if (!down)
             return;
         switch (code) {

@@ -13,6 +13,8 @@
 #include <QScrollBar>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -356,7 +358,17 @@ TEST_F(DropDownTest, EscapeCancelsWithoutTheKeyHandler)
     EXPECT_TRUE(DropListBox->TypedText().isEmpty());
 }
 
-TEST_F(DropDownTest, MouseReleaseAfterAReportedCheckChangeKeepsTheListOpen)
+// The click that ticks a check box keeps the list open; after it, as after a mark ticked by a
+// key, the next click on a row closes the list with accepting.
+struct TickRow {
+    const char *name;
+    friend void PrintTo(const TickRow &row, std::ostream *os) { *os << row.name; }
+    std::function<void(TComboBoxNew &)> tickApple;   // Apple is the current row
+};
+
+class TickThenClickTest : public DropDownTest, public ::testing::WithParamInterface<TickRow> {};
+
+TEST_P(TickThenClickTest, TheNextClickOnARowCloses)
 {
     TComboBoxNew combo;
     combo.Items() = kFruit;
@@ -366,20 +378,33 @@ TEST_F(DropDownTest, MouseReleaseAfterAReportedCheckChangeKeepsTheListOpen)
     DropCheckListBox->setItemIndex(0);   // Apple
     const QPoint onBanana = DropCheckListBox->ItemRect(1).center();
 
-    // The user toggles Apple with Space: the list reports the change.
-    QTest::keyClick(DropCheckListBox, Qt::Key_Space);
+    GetParam().tickApple(combo);
     ASSERT_TRUE(DropCheckListBox->Checked(0));
-    EXPECT_TRUE(CheckClicked);
-
-    QTest::mouseClick(DropCheckListBox->viewport(), Qt::LeftButton, {}, onBanana);
-    EXPECT_TRUE(combo.DroppedDown());
-    EXPECT_FALSE(CheckClicked);
+    ASSERT_TRUE(combo.DroppedDown());
 
     QTest::mouseClick(DropCheckListBox->viewport(), Qt::LeftButton, {}, onBanana);
     EXPECT_FALSE(combo.DroppedDown());
+    EXPECT_FALSE(CheckClicked);
     EXPECT_EQ(combo.text(), "Banana");
     EXPECT_EQ(combo.CheckedItems(), (QList<ItemObject>{1, 3}));   // the clicked item is checked too
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, TickThenClickTest,
+    ::testing::Values(
+        TickRow{"click_on_the_check_box",
+                [](TComboBoxNew &) {
+                    QStyleOptionViewItem option;
+                    option.initFrom(DropCheckListBox);
+                    option.rect = DropCheckListBox->ItemRect(0);
+                    option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+                    const QRect box = DropCheckListBox->style()->subElementRect(
+                        QStyle::SE_ItemViewItemCheckIndicator, &option, DropCheckListBox);
+                    QTest::mouseClick(DropCheckListBox->viewport(), Qt::LeftButton, {}, box.center());
+                }},
+        TickRow{"ctrl_space", [](TComboBoxNew &c) { QTest::keyClick(&c, Qt::Key_Space, Qt::ControlModifier); }},
+        TickRow{"space_in_the_list", [](TComboBoxNew &) { QTest::keyClick(DropCheckListBox, Qt::Key_Space); }}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(DropDownTest, MouseReleaseOverTheSingleChoiceListAccepts)
 {

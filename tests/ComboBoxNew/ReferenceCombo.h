@@ -21,6 +21,7 @@ struct ReferenceCombo {
     bool prefixFilter = true;  // else typing only seeks
     int itemIndex = -1;
     QString typedText;  // kept from one drop-down to the next
+    QStringList itemsShown;  // the items the list was filled with at the last drop-down
 
     // SelectIndex: an item number past the items selects nothing.
     void selectIndex(int n) { itemIndex = n >= 0 && n < items.size() ? n : -1; }
