@@ -10,8 +10,13 @@ A step is a key as xdotool names it ("Tab", "ctrl+space") or a click, "click:X,Y
 step also waits (at most --max-wait) for what it is expected to make Orca say.
 
 Prints one block per step, in JSON Lines:
-    {"step": "Tab", "latency": 0.41, "said": ["...", ...]}
+    {"step": "Tab", "latency": 0.41, "said": ["...", ...], "took_focus": null}
 latency is the time from the key to Orca's first utterance after it (null if it said nothing).
+took_focus is the object ("combo box | name") Orca made its focus without a word while it handled
+a mouse press of the step: it does so when the program has already focused the object under the
+pointer by the time Orca looks at it, and then takes the program's own focus events for old news.
+How soon Orca gets to the press against how soon the program moves its focus is a race on Orca's
+side, which a loaded machine decides either way, for a plain QComboBox as for any widget.
 """
 
 import argparse
@@ -28,6 +33,10 @@ RELEASE = "vvvvv PROCESS ATSPI_KEY_RELEASED_EVENT"
 OPEN = "vvvvv PROCESS"
 CLOSE = "^^^^^ PROCESS"
 MARKERS = (RELEASE, OPEN, CLOSE)
+# Orca's handling of a press, and in it a focus taken without being told ("Notify: False").
+PRESS = re.compile(r"vvvvv PROCESS OBJECT EVENT mouse:button:\d+p vvvvv(.*?)\^\^\^\^\^ PROCESS", re.S)
+SILENT_FOCUS = re.compile(r"ORCA: Changing locusOfFocus from (?:None|\[.*?\]) to \[(.*?)\]\. Notify: False",
+                          re.S)
 # Key names Orca echoes as it hears them; they are the user's own keys, not the program's words.
 ECHO = re.compile(r"^((left |right )?(shift|control|alt)|ctrl|tab|left tab|escape|return|enter|space|down|up|"
                   r"left|right|home|end|page up|page down|f\d+|menu|backspace|delete)$", re.I)
@@ -44,6 +53,8 @@ class Log:
         self.marker_tail = ""
         self.said = []
         self.counts = dict.fromkeys(MARKERS, 0)
+        # From the start of the current step, for what spans many lines (a press's handling).
+        self.step_text = ""
 
     def read(self):
         """Reads what was added since the last call; tells whether anything was."""
@@ -58,6 +69,7 @@ class Log:
             self.counts[marker] += scan.count(marker)
         self.marker_tail = scan[-(max(map(len, MARKERS)) - 1):]
         self.pending += text
+        self.step_text += text
         done = 0
         for m in UTTERANCE.finditer(self.pending):
             self.said.append(re.sub(r"\s*\n\s*", " ", m.group(1)).strip())
@@ -73,6 +85,14 @@ class Log:
     @property
     def busy(self):
         return self.counts[OPEN] > self.counts[CLOSE]
+
+    def took_focus(self):
+        """The object a mouse press of the current step made Orca's focus silently, or None."""
+        taken = None
+        for press in PRESS.finditer(self.step_text):
+            for m in SILENT_FOCUS.finditer(press.group(1)):
+                taken = re.sub(r"\s*\n\s*", " ", m.group(1)).strip()
+        return taken
 
     def heard(self, since):
         """What was said after the first `since` utterances, less Orca's echo of the keys."""
@@ -97,6 +117,9 @@ def settle(log, releases_before, max_wait, quiet, sent_at, said_before, until=()
         needed = quiet if releases_before is not None else 3 * quiet
         # On a loaded machine the program may send its events later than a quiet spell lasts.
         expected = all(any(re.search(p, u) for u in log.heard(said_before)) for p in until)
+        # A focus Orca took silently from a press will not be said after all; the caller judges it.
+        if releases_before is None and log.took_focus():
+            processed = expected = True
         if processed and expected and not log.busy and time.monotonic() - last_change >= needed:
             break
         time.sleep(0.05)
@@ -134,6 +157,7 @@ def main():
 
     for (name, command), expected in zip(steps, until):
         log.read()
+        log.step_text = ""
         said_before = len(log.said)
         releases_before = log.releases if command and command[0] == "key" else None
         # A click is done once something was said, as the start is.
@@ -144,7 +168,7 @@ def main():
         said = log.heard(said_before)
         print(json.dumps({"step": name,
                           "latency": None if latency is None else round(latency, 2),
-                          "said": said}, ensure_ascii=False), flush=True)
+                          "said": said, "took_focus": log.took_focus()}, ensure_ascii=False), flush=True)
 
 
 if __name__ == "__main__":
