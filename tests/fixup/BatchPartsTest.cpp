@@ -18,6 +18,7 @@
 #include <map>
 #include <csignal>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <thread>
@@ -194,13 +195,17 @@ TEST(BatchRunner, ATargetPutBackWithNothingRunningIsTriedAgain)
 
 namespace {
 
-// Work that takes its turn at the server the target's first letter names, as the attachment does;
-// the first target to get its turn at server "a" keeps it until released.
+// Work that takes its turn at server "a" when the target's first letter names it, as the
+// attachment does; the first target to get that turn keeps it until released. Targets on other
+// servers take none: the end of their turn would let a2 be tried again just as the test sets the
+// stop, and whether a2 then starts before the stop is seen would be a race.
 class TurnTaking {
 public:
     TargetResult operator()(const QString &target)
     {
-        const fixup::ServerLogins::Turn turn(logins, target.left(1));
+        std::optional<fixup::ServerLogins::Turn> turn;
+        if (target.startsWith(QLatin1Char('a')))
+            turn.emplace(logins, target.left(1));
         std::unique_lock lock(mutex);
         ++tries[target.left(1)];
         if (target.startsWith(QLatin1Char('a')) && tries[target.left(1)] == 1)
