@@ -120,8 +120,13 @@ TEST(BatchRunner, AfterStopNoNewTargetStartsAndTheRunningOnesFinish)
         fixup::BatchRunner runner(numbered(20), r.jobs, [&](const QString &target) {
             if (stop.load())
                 ++startedAfterStop;
-            if (target == QStringLiteral("t%1").arg(r.stopAt))
+            const int number = target.mid(1).toInt();
+            if (number == r.stopAt)
                 stop.store(true);
+            // A target after the stopping one waits for the stop (bounded): else another job
+            // could run through the whole list before the stopping target's work even begins.
+            for (int i = 0; number > r.stopAt && !stop.load() && i < 5000; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
             return TargetResult{Verdict::Repaired, QString()};
         }, stop);
         runner.start();
