@@ -39,13 +39,19 @@ function(fixup_add_unit unit)
     $<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}/..>
     $<BUILD_INTERFACE:${CMAKE_CURRENT_BINARY_DIR}/include>)
   target_link_libraries(${unit}_objects PUBLIC Qt6::Widgets)
-  # The export macro's building side, as a shared library's own sources would get it.
+  # The export macro's building side, as a shared library's own sources would get it. The header
+  # tests that name too (its DEFINE_SYMBOL): left to itself it would test
+  # <Unit>_objects_EXPORTS, which nothing defines, and on Windows the library would then import
+  # its own symbols.
   target_compile_definitions(${unit}_objects PRIVATE ${unit}_EXPORTS)
+  set_target_properties(${unit}_objects PROPERTIES DEFINE_SYMBOL ${unit}_EXPORTS)
   generate_export_header(${unit}_objects BASE_NAME ${unit} EXPORT_FILE_NAME ${export_header})
 
-  # The tree's own view of the unit, internals included; built only for what links it.
+  # The tree's own view of the unit, internals included; built only for what links it. Its users
+  # link the objects themselves, so they import nothing.
   add_library(${unit}_internal STATIC EXCLUDE_FROM_ALL $<TARGET_OBJECTS:${unit}_objects>)
   target_link_libraries(${unit}_internal PUBLIC ${unit}_objects)
+  target_compile_definitions(${unit}_internal INTERFACE ${upper}_STATIC_DEFINE)
 
   # The units ship as shared libraries; an including project may still ask for static ones.
   if(DEFINED BUILD_SHARED_LIBS AND NOT BUILD_SHARED_LIBS)
