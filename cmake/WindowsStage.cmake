@@ -24,10 +24,7 @@ fixup_mingw_runtime_dlls(runtime_dlls)
 file(WRITE ${PROJECT_BINARY_DIR}/stage-files/qt.conf
   "[Paths]\nPrefix = .\nPlugins = .\nTranslations = translations\n")
 
-set(programs $<TARGET_FILE:combo_gallery>)
-if(TARGET fixup)
-  list(APPEND programs $<TARGET_FILE:fixup> $<TARGET_FILE:fixup_console>)
-endif()
+set(programs $<TARGET_FILE:fixup> $<TARGET_FILE:fixup_console> $<TARGET_FILE:combo_gallery>)
 add_custom_target(stage ALL
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${stage}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${stage}/platforms ${stage}/styles ${stage}/translations
@@ -42,7 +39,4 @@ add_custom_target(stage ALL
   COMMAND ${CMAKE_COMMAND} -E copy ${FIXUP_QT_BG_TEXTS} ${stage}/translations
   COMMENT "Staging the Windows program in ${stage}"
   VERBATIM)
-add_dependencies(stage combo_gallery ComboBoxNew MessDlgs)
-if(TARGET fixup)
-  add_dependencies(stage fixup fixup_console)
-endif()
+add_dependencies(stage fixup fixup_console combo_gallery ComboBoxNew MessDlgs)
