@@ -1,0 +1,333 @@
+// The settings on Windows: where they are, what the reader refuses, the access list the writer
+// gives, and what --check-settings says of each protection.
+#include "QtPrinters.h"
+
+#include <fixup/DeploymentSettings.h>
+#include <fixup/SettingsReport.h>
+#include <fixup/SettingsTexts.h>
+#include <fixup/SettingsWriter.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include <windows.h>
+#include <aclapi.h>
+#include <sddl.h>
+
+namespace {
+
+using fixup::SettingsError;
+
+QString errorOf(const std::function<void()> &call)
+{
+    try {
+        call();
+    } catch (const SettingsError &e) {
+        return e.message();
+    }
+    return QString();
+}
+
+// Sets a variable of this process for the scope, and puts the old value back.
+class Variable {
+public:
+    Variable(const char *name, const QString &value) : m_name(name), m_old(qgetenv(name)), m_had(qEnvironmentVariableIsSet(name))
+    {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value.toLocal8Bit());
+    }
+    ~Variable()
+    {
+        if (m_had)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+
+private:
+    const char *m_name;
+    QByteArray m_old;
+    bool m_had;
+};
+
+QString written(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(content);
+    return path;
+}
+
+} // namespace
+
+TEST(WindowsSettingsPlaces, TheUsersRoamingFolderThenProgramData)
+{
+    QTemporaryDir roaming, machine;
+    {
+        const Variable appData("APPDATA", roaming.path());
+        const Variable programData("ProgramData", machine.path());
+        EXPECT_EQ(fixup::DeploymentSettings::defaultFiles(),
+                  (QStringList{QDir::toNativeSeparators(roaming.path() + QStringLiteral("/fixup/fixup.conf")),
+                               QDir::toNativeSeparators(machine.path() + QStringLiteral("/fixup/fixup.conf"))}));
+    }
+    // Without the variables, the known folders: the roaming one, never the local one.
+    const Variable appData("APPDATA", QString());
+    const Variable programData("ProgramData", QString());
+    const QStringList files = fixup::DeploymentSettings::defaultFiles();
+    ASSERT_EQ(files.size(), 2);
+    EXPECT_TRUE(files[0].endsWith(QStringLiteral("\\AppData\\Roaming\\fixup\\fixup.conf"), Qt::CaseInsensitive))
+        << files[0].toStdString();
+    EXPECT_TRUE(files[1].endsWith(QStringLiteral("\\ProgramData\\fixup\\fixup.conf"), Qt::CaseInsensitive))
+        << files[1].toStdString();
+}
+
+TEST(WindowsSettingsRules, WhatTheReaderRefusesItSaysWithTheFileNamed)
+{
+    QTemporaryDir folder;
+    const QByteArray good = "[Connection]\nFirstPassword=secret7\nFallbackPassword=secret9\n";
+    const auto padded = [&](qint64 size) {
+        QByteArray content = good;
+        content += '#';
+        content += QByteArray(size - content.size() - 1, '-');
+        return content + '\n';
+    };
+    struct Row {
+        const char *name;
+        std::function<QString(const QString &)> make;
+        std::function<QString(const QString &)> refusal; // empty: read
+    };
+    const Row rows[] = {
+        {"exactly 64 KiB", [&](const QString &p) { return written(p, padded(fixup::MaxSettingsFileSize)); }, {}},
+        {"one byte over 64 KiB", [&](const QString &p) { return written(p, padded(fixup::MaxSettingsFileSize + 1)); },
+         fixup::texts::settingsTooLarge},
+        {"a folder", [](const QString &p) { EXPECT_TRUE(QDir().mkpath(p)); return p; },
+         fixup::texts::settingsNotRegularFile},
+        {"not UTF-8", [&](const QString &p) { return written(p, good + "; \xef\xf0\n"); }, fixup::texts::settingsNotUtf8},
+        {"CR LF lines", [](const QString &p) {
+             return written(p, "[Connection]\r\nFirstPassword=secret7\r\nFallbackPassword=secret9\r\n");
+         }, {}},
+    };
+    int n = 0;
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        const QString path = QDir::toNativeSeparators(r.make(folder.filePath(QStringLiteral("f%1.conf").arg(++n))));
+        QString password;
+        const QString message = errorOf([&] {
+            fixup::DeploymentSettings settings({folder.filePath(QStringLiteral("none.conf")), path});
+            password = settings.FallbackPassword();
+        });
+        EXPECT_EQ(message, r.refusal ? r.refusal(path) : QString());
+        if (!r.refusal)
+            EXPECT_EQ(password, QStringLiteral("secret9"));
+    }
+}
+
+namespace {
+
+struct Ace {
+    QString sid;
+    ACCESS_MASK mask;
+    bool operator==(const Ace &) const = default;
+};
+
+void PrintTo(const Ace &ace, std::ostream *out)
+{
+    *out << ace.sid.toStdString() << ":" << std::hex << ace.mask;
+}
+
+QString wellKnown(WELL_KNOWN_SID_TYPE type)
+{
+    BYTE sid[SECURITY_MAX_SID_SIZE];
+    DWORD size = sizeof sid;
+    LPWSTR text = nullptr;
+    if (!::CreateWellKnownSid(type, nullptr, sid, &size) || !::ConvertSidToStringSidW(sid, &text))
+        return QString();
+    const QString result = QString::fromWCharArray(text);
+    ::LocalFree(text);
+    return result;
+}
+
+QString currentUser()
+{
+    HANDLE token = nullptr;
+    ::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token);
+    std::vector<char> buffer(256);
+    DWORD size = 0;
+    LPWSTR text = nullptr;
+    QString result;
+    if (::GetTokenInformation(token, TokenUser, buffer.data(), DWORD(buffer.size()), &size)
+        && ::ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER *>(buffer.data())->User.Sid, &text)) {
+        result = QString::fromWCharArray(text);
+        ::LocalFree(text);
+    }
+    ::CloseHandle(token);
+    return result;
+}
+
+// The file's access list as the system keeps it, and whether it is protected from inheritance.
+std::vector<Ace> accessOf(const QString &path, bool *isProtected)
+{
+    PACL dacl = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    std::vector<Ace> aces;
+    if (::GetNamedSecurityInfoW(QDir::toNativeSeparators(path).toStdWString().c_str(), SE_FILE_OBJECT,
+                                DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl, nullptr, &descriptor)
+        != ERROR_SUCCESS)
+        return aces;
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    DWORD revision = 0;
+    ::GetSecurityDescriptorControl(descriptor, &control, &revision);
+    *isProtected = control & SE_DACL_PROTECTED;
+    for (DWORD i = 0; dacl && i < dacl->AceCount; ++i) {
+        ACCESS_ALLOWED_ACE *ace = nullptr;
+        if (!::GetAce(dacl, i, reinterpret_cast<void **>(&ace)) || ace->Header.AceType != ACCESS_ALLOWED_ACE_TYPE) {
+            aces.push_back({QStringLiteral("not an allowing entry"), 0});
+            continue;
+        }
+        LPWSTR text = nullptr;
+        ::ConvertSidToStringSidW(&ace->SidStart, &text);
+        aces.push_back({QString::fromWCharArray(text), ace->Mask});
+        ::LocalFree(text);
+    }
+    ::LocalFree(descriptor);
+    return aces;
+}
+
+} // namespace
+
+TEST(WindowsSettingsWriter, GivesTheFileAnAccessListOfItsOwn)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("fixup.conf"));
+    const QString users = wellKnown(WinBuiltinUsersSid);
+    struct Row {
+        const char *name;
+        bool system;
+        QString group;
+        std::vector<Ace> access;
+    };
+    const Row rows[] = {
+        {"the user's file", false, QString(), {{currentUser(), FILE_ALL_ACCESS}}},
+        {"the machine's file", true, QString(),
+         {{wellKnown(WinLocalSystemSid), FILE_ALL_ACCESS}, {wellKnown(WinBuiltinAdministratorsSid), FILE_ALL_ACCESS}}},
+        {"the machine's file for a group", true, QStringLiteral("Users"),
+         {{wellKnown(WinLocalSystemSid), FILE_ALL_ACCESS},
+          {wellKnown(WinBuiltinAdministratorsSid), FILE_ALL_ACCESS},
+          {users, FILE_GENERIC_READ}}},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        fixup::SettingsTarget target;
+        const QString refused = errorOf([&] { target = fixup::settingsTarget(r.system, r.group, {path, path}); });
+        if (!refused.isEmpty()) {
+            EXPECT_EQ(refused, fixup::texts::systemSettingsNeedAdministrator());
+            continue;
+        }
+        fixup::writeSettingsFile(target, fixup::settingsFileText(QStringLiteral("first7p"), QStringLiteral("fallbk9"),
+                                                                  target.protection));
+        bool isProtected = false;
+        EXPECT_EQ(accessOf(path, &isProtected), r.access);
+        EXPECT_TRUE(isProtected) << "the folder's entries would be inherited";
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("fixup.conf")});
+    }
+}
+
+TEST(WindowsSettingsWriter, AGroupThatDoesNotExistIsNamed)
+{
+    const QString group = QStringLiteral("fxnogroup%1").arg(::GetCurrentProcessId());
+    const QString message = errorOf([&] { fixup::settingsTarget(true, group, {QStringLiteral("a"), QStringLiteral("b")}); });
+    if (message == fixup::texts::systemSettingsNeedAdministrator())
+        GTEST_SKIP() << "needs an administrator: without one --system is refused before the group is looked up";
+    EXPECT_EQ(message, fixup::texts::unknownGroup(group));
+}
+
+namespace {
+
+struct ReportRow {
+    const char *name;
+    bool system;                                  // written for the machine
+    std::function<void(const QString &)> change;  // after the writer, if at all
+    bool passed;
+    bool warning;
+    std::function<QString(const QString &)> says;
+};
+
+void PrintTo(const ReportRow &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+void putText(const QString &path, const QByteArray &content)
+{
+    written(path, content);
+}
+
+const ReportRow reportRows[] = {
+    {"protected for this user", false, {}, true, false,
+     [](const QString &) { return fixup::texts::protectedForUser(qEnvironmentVariable("USERNAME")); }},
+    {"protected for this machine", true, {}, true, false,
+     [](const QString &) { return fixup::texts::protectedForMachine(); }},
+    {"clear text, written by hand", false,
+     [](const QString &p) { putText(p, "[Connection]\nFirstPassword=first7p\nFallbackPassword=fallbk9\n"); }, true, true,
+     [](const QString &) { return fixup::texts::passwordsInClearText(); }},
+    {"a damaged blob", false,
+     [](const QString &p) {
+         QFile file(p);
+         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+         QByteArray text = file.readAll();
+         file.close();
+         const qsizetype at = text.indexOf("\nFallbackPassword=") + 40;
+         text[at] = text[at] == 'A' ? 'B' : 'A';
+         putText(p, text);
+     },
+     false, false, [](const QString &p) { return fixup::texts::settingsNotDecryptable(p, QStringLiteral("FallbackPassword")); }},
+};
+
+class WindowsCheckSettings : public testing::TestWithParam<ReportRow> {};
+
+} // namespace
+
+TEST_P(WindowsCheckSettings, SaysHowThePasswordsAreKeptNeverThePasswords)
+{
+    const ReportRow &r = GetParam();
+    QTemporaryDir folder;
+    const QString path = QDir::toNativeSeparators(folder.filePath(QStringLiteral("fixup.conf")));
+    fixup::SettingsTarget target;
+    if (!errorOf([&] { target = fixup::settingsTarget(r.system, QString(), {path, path}); }).isEmpty())
+        GTEST_SKIP() << "the machine-wide file needs an administrator's rights";
+    fixup::writeSettingsFile(target, fixup::settingsFileText(QStringLiteral("first7p"), QStringLiteral("fallbk9"),
+                                                              target.protection));
+    if (r.change)
+        r.change(path);
+
+    const fixup::SettingsReport report = fixup::inspectSettings({path});
+    EXPECT_EQ(report.file, path);
+    EXPECT_EQ(report.passed(), r.passed);
+    bool found = false;
+    for (const fixup::SettingsReport::Row &row : report.rows) {
+        EXPECT_FALSE(row.text.contains(QStringLiteral("first7p")) || row.text.contains(QStringLiteral("fallbk9")))
+            << row.text.toStdString();
+        if (row.text == r.says(path)) {
+            found = true;
+            EXPECT_EQ(row.passed, r.passed);
+            EXPECT_EQ(row.warning, r.warning);
+        }
+    }
+    EXPECT_TRUE(found) << "no row says: " << r.says(path).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, WindowsCheckSettings, testing::ValuesIn(reportRows),
+                         [](const testing::TestParamInfo<ReportRow> &info) {
+                             std::string name;
+                             for (const char c : std::string(info.param.name))
+                                 name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             return name;
+                         });
