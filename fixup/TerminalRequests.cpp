@@ -12,7 +12,7 @@
 
 #include <QCoreApplication>
 
-#include <unistd.h>
+#include <cstdio>
 
 namespace fixup {
 
@@ -23,7 +23,7 @@ int setPasswords(const CommandLine &commandLine, QTextStream &out, QTextStream &
     const SettingsTarget target =
         settingsTarget(commandLine.systemFile(), commandLine.group(), DeploymentSettings::defaultFiles());
     checkWritable(target);
-    const PasswordPair passwords = readPasswords(STDIN_FILENO, err);
+    const PasswordPair passwords = readPasswords(::fileno(stdin), err);
     writeSettingsFile(target, settingsFileText(passwords.first, passwords.fallback, target.protection));
     out << texts::passwordsWritten(target.file) << '\n';
     return 0;

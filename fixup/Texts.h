@@ -266,6 +266,16 @@ inline QString targetListNulByte(const QString &file, int line)
         .arg(file)
         .arg(line);
 }
+// A character of the connection string that the client would send as another one, so that the
+// server would look for another file; charset is the system's ("Windows-1251", "UTF-8").
+inline QString connectionStringNotCarried(const QString &connectionString, const QString &character,
+                                          const QString &charset)
+{
+    return QStringLiteral("Връзката „%1“ съдържа знака %2, който кодовата таблица на системата (%3) не може да "
+                          "предаде: сървърът би търсил друг файл. Изберете път без този знак (преименувайте "
+                          "папката или файла).")
+        .arg(connectionString, character, charset);
+}
 inline QString systemNeedsSetPasswords() { return QStringLiteral("--system се използва само със --set-passwords."); }
 inline QString groupNeedsSystem() { return QStringLiteral("--group се използва само със --set-passwords --system."); }
 inline QString groupOnce() { return QStringLiteral("--group иска име на група, дадено веднъж."); }
