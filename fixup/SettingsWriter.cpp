@@ -27,10 +27,9 @@ public:
     }
     ~TemporaryFile()
     {
-        if (m_file.fd < 0)
-            return;
-        closeFile(m_file.fd);
-        if (!m_renamed)
+        const bool made = m_file.fd >= 0 || m_closed;
+        close();
+        if (made && !m_renamed)
             removeFile(m_file.path);
     }
     TemporaryFile(const TemporaryFile &) = delete;
@@ -38,10 +37,21 @@ public:
 
     int fd() const { return m_file.fd; }
     const QString &path() const { return m_file.path; }
+    // Windows moves no file that is still open.
+    bool close()
+    {
+        if (m_file.fd < 0)
+            return true;
+        const bool closed = closeFile(m_file.fd) == 0;
+        m_file.fd = -1;
+        m_closed = true;
+        return closed;
+    }
     void renamed() { m_renamed = true; }
 
 private:
     settingswriter::Temporary m_file;
+    bool m_closed = false;
     bool m_renamed = false;
 };
 
@@ -109,7 +119,7 @@ void writeSettingsFile(const SettingsTarget &target, const QByteArray &text, con
     TemporaryFile temporary(folder, target);
     if (temporary.fd() < 0)
         throw settingsNotWritten(target.file, errno);
-    if (!writeAll(temporary.fd(), text) || calls.fsync(temporary.fd()) != 0
+    if (!writeAll(temporary.fd(), text) || calls.fsync(temporary.fd()) != 0 || !temporary.close()
         || calls.rename(encodedPath(temporary.path()).constData(), encodedPath(target.file).constData()) != 0)
         throw settingsNotWritten(target.file, errno);
     temporary.renamed();

@@ -186,16 +186,21 @@ QByteArray withValue(QByteArray text, const QString &key, const QByteArray &valu
                         "\n" + key.toLatin1() + "=" + value + "\n");
 }
 
-QByteArray flippedInTheMiddle(const QByteArray &base64)
+// One bit changed, counted from the blob's end: its signature and its ciphertext, which every
+// DPAPI checks (Wine's passes over changes in some header fields).
+QByteArray flipped(const QByteArray &base64, qsizetype fromEnd)
 {
     QByteArray blob = QByteArray::fromBase64(base64);
-    blob[blob.size() / 2] = char(blob[blob.size() / 2] ^ 0x01);
+    const qsizetype at = blob.size() - fromEnd;
+    blob[at] = char(blob[at] ^ 0x01);
     return blob.toBase64();
 }
 
 const ForeignRow foreignRows[] = {
-    {"a damaged blob", false, [](QByteArray t) { return withValue(t, first, flippedInTheMiddle(valueOf(t, first))); },
+    {"a damaged signature", false, [](QByteArray t) { return withValue(t, first, flipped(valueOf(t, first), 1)); },
      first},
+    {"a damaged ciphertext", false, [](QByteArray t) { return withValue(t, fallback, flipped(valueOf(t, fallback), 30)); },
+     fallback},
     {"a cut blob", false,
      [](QByteArray t) { return withValue(t, fallback, QByteArray::fromBase64(valueOf(t, fallback)).left(40).toBase64()); },
      fallback},

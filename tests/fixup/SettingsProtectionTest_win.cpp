@@ -125,8 +125,9 @@ TEST(WindowsSettingsRules, WhatTheReaderRefusesItSaysWithTheFileNamed)
             password = settings.FallbackPassword();
         });
         EXPECT_EQ(message, r.refusal ? r.refusal(path) : QString());
-        if (!r.refusal)
+        if (!r.refusal) {
             EXPECT_EQ(password, QStringLiteral("secret9"));
+        }
     }
 }
 
@@ -203,8 +204,17 @@ std::vector<Ace> accessOf(const QString &path, bool *isProtected)
 
 } // namespace
 
+// Wine names itself through ntdll; its files have no access list of their own.
+bool underWine()
+{
+    return ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+}
+
 TEST(WindowsSettingsWriter, GivesTheFileAnAccessListOfItsOwn)
 {
+    if (underWine())
+        GTEST_SKIP() << "Wine 8 keeps no access list for a file: it shows one made from the Unix mode "
+                        "(SYSTEM and the owner), whatever list the file was created with";
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("fixup.conf"));
     const QString users = wellKnown(WinBuiltinUsersSid);
