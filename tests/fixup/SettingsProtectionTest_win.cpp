@@ -208,13 +208,29 @@ TEST(WindowsSettingsWriter, GivesTheFileAnAccessListOfItsOwn)
     }
 }
 
-TEST(WindowsSettingsWriter, AGroupThatDoesNotExistIsNamed)
+TEST(WindowsSettingsWriter, TheGroupMustBeAGroupOfThisMachineOrItsDomain)
 {
-    const QString group = QStringLiteral("fxnogroup%1").arg(::GetCurrentProcessId());
-    const QString message = errorOf([&] { fixup::settingsTarget(true, group, {QStringLiteral("a"), QStringLiteral("b")}); });
-    if (message == fixup::texts::systemSettingsNeedAdministrator())
-        GTEST_SKIP() << "needs an administrator: without one --system is refused before the group is looked up";
-    EXPECT_EQ(message, fixup::texts::unknownGroup(group));
+    struct Row {
+        const char *name;
+        QString group;
+        bool accepted;
+    };
+    const Row rows[] = {
+        {"a built-in group", QStringLiteral("Users"), true},
+        {"a built-in group in another letter case", QStringLiteral("administrators"), true},
+        {"no such group", QStringLiteral("fxnogroup%1").arg(::GetCurrentProcessId()), false},
+        {"a user, not a group", qEnvironmentVariable("USERNAME"), false},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        fixup::SettingsTarget target;
+        const QString message =
+            errorOf([&] { target = fixup::settingsTarget(true, r.group, {QStringLiteral("a"), QStringLiteral("b")}); });
+        if (message == fixup::texts::systemSettingsNeedAdministrator())
+            GTEST_SKIP() << "needs an administrator: without one --system is refused before the group is looked up";
+        EXPECT_EQ(message, r.accepted ? QString() : fixup::texts::unknownGroup(r.group));
+        EXPECT_EQ(target.group, r.accepted ? r.group : QString());
+    }
 }
 
 namespace {
