@@ -59,6 +59,10 @@ inline QString checkNoticeRow(const QString &text)
     return QStringLiteral("  [внимание] ") + text;
 }
 
+inline QString noProgramDataFolder()
+{
+    return QStringLiteral("Не е известна папката за общите настройки (%ProgramData%).");
+}
 inline QString systemSettingsNeedAdministrator()
 {
     return QStringLiteral("Общият файл с настройки се записва само от администратор: пуснете fixup "

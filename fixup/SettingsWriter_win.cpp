@@ -124,7 +124,7 @@ SettingsTarget settingsTarget(bool system, const QString &groupName, const QStri
         throw SettingsError(texts::systemSettingsNeedAdministrator());
     target.file = candidates.value(1);
     if (target.file.isEmpty())
-        throw SettingsError(texts::noSystemSettingsFolder());
+        throw SettingsError(texts::noProgramDataFolder());
     if (!groupName.isEmpty()) {
         groupSid(groupName);
         target.group = groupName;
