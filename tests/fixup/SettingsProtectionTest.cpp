@@ -159,7 +159,9 @@ TEST_F(SettingsFile, AProtectionNoWriterGivesOrGivenTwiceIsRefused)
 namespace {
 
 // A protected file changed after the writer made it, as another user's, another machine's or
-// a damaged copy would reach the reader here.
+// a damaged copy would reach the reader here. Another account's blob itself cannot be made
+// under Wine: its DPAPI has no key of the user's or the prefix's own, and a blob made in another
+// prefix decrypts there (Windows refuses one); the rows are what every DPAPI refuses.
 struct ForeignRow {
     const char *name;
     bool system;                                // written for the machine
