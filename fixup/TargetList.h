@@ -14,6 +14,9 @@ namespace fixup {
 // dialog would offer for it: "127.0.0.1/3050:" and the absolute path, ".gdb" added to a name
 // without one. Neither is cleaned: the server reads ".." through its links, letters cannot.
 bool isConnectionString(const QString &target);
+// What the dialog offers for a chosen file: "127.0.0.1/3050:" and the path in this system's own
+// separators (127.0.0.1/3050:C:\Data\sys.gdb on Windows, whose file dialog gives "/").
+QString connectionStringForFile(const QString &file);
 QString connectionStringForTarget(const QString &target, const QString &currentFolder);
 
 // What two connection strings share when they name the same database, in whatever form: the way

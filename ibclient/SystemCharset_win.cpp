@@ -55,7 +55,8 @@ std::optional<QByteArray> SystemCharset::encode(const QString &text, char32_t *m
     if (missing) {
         *missing = 0;
         for (qsizetype i = 0; i < text.size(); ++i) {
-            const qsizetype width = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+            const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+            const qsizetype width = pair ? 2 : 1;
             const QStringView one = QStringView(text).mid(i, width);
             if (!carries(codePage, one, nullptr)) {
                 *missing = width == 2 ? QChar::surrogateToUcs4(one[0], one[1]) : one[0].unicode();
