@@ -132,13 +132,15 @@ inline QString optionHelp() { return QStringLiteral("Показва тази п�
 inline QString optionVersion() { return QStringLiteral("Показва версията на програмата."); }
 inline QString optionSetPasswords()
 {
-    return QStringLiteral("Записва първата и резервната парола във файла с настройките. На терминал пита "
-                          "за всяка два пъти, без да я показва; иначе ги чете от стандартния вход, по една на ред.");
+    return QStringLiteral("Записва първата и резервната парола във файла с настройките (на Windows "
+                          "шифровани с DPAPI за потребителя). На терминал пита за всяка два пъти, без да я "
+                          "показва; иначе ги чете от стандартния вход, по една на ред.");
 }
 inline QString optionSystem()
 {
-    return QStringLiteral("С --set-passwords: записва общия файл /etc/xdg/fixup/fixup.conf вместо този на "
-                          "потребителя (само root).");
+    return QStringLiteral("С --set-passwords: записва общия файл вместо този на потребителя: "
+                          "/etc/xdg/fixup/fixup.conf (само root), на Windows %ProgramData%\\fixup\\fixup.conf, "
+                          "шифрован с DPAPI за машината (само администратор).");
 }
 inline QString optionGroup()
 {

@@ -10,13 +10,13 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QOperatingSystemVersion>
 #include <QScopeGuard>
 #include <QRegularExpression>
 
 #include <atomic>
 #include <condition_variable>
 #include <map>
-#include <csignal>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -376,30 +376,35 @@ TEST(BatchReport, EachVerdictHasItsLineAndItsJsonObject)
 TEST(BatchReport, ExitCodeFollowsTheWorstVerdict)
 {
     using Mode = fixup::BatchReport::Mode;
+    using fixup::StopReason;
+    // What Windows gives a console program that Ctrl+C ended, for every stop there.
+    const int stoppedOnWindows = int(0xC000013A);
     struct Row {
         const char *name;
         Mode mode;
         std::vector<Verdict> verdicts;
-        int stopSignal;
+        StopReason stop;
         int exitCode;
+        int onWindows;
     };
     const Row rows[] = {
-        {"all up to date", Mode::Check, {Verdict::UpToDate, Verdict::UpToDate}, 0, 0},
-        {"a check finds work", Mode::Check, {Verdict::UpToDate, Verdict::NeedsRepair}, 0, 3},
-        {"an error beats work found", Mode::Check, {Verdict::NeedsRepair, Verdict::Error}, 0, 1},
-        {"repaired and up to date", Mode::Repair, {Verdict::Repaired, Verdict::UpToDate}, 0, 0},
-        {"a repair with an error", Mode::Repair, {Verdict::Repaired, Verdict::Error}, 0, 1},
-        {"Ctrl+C, all fine", Mode::Repair, {Verdict::Repaired}, SIGINT, 130},
-        {"Ctrl+C beats an error", Mode::Check, {Verdict::Error}, SIGINT, 130},
-        {"SIGTERM", Mode::Repair, {Verdict::Repaired}, SIGTERM, 143},
-        {"SIGHUP beats work found", Mode::Check, {Verdict::NeedsRepair}, SIGHUP, 129},
+        {"all up to date", Mode::Check, {Verdict::UpToDate, Verdict::UpToDate}, StopReason::None, 0, 0},
+        {"a check finds work", Mode::Check, {Verdict::UpToDate, Verdict::NeedsRepair}, StopReason::None, 3, 3},
+        {"an error beats work found", Mode::Check, {Verdict::NeedsRepair, Verdict::Error}, StopReason::None, 1, 1},
+        {"repaired and up to date", Mode::Repair, {Verdict::Repaired, Verdict::UpToDate}, StopReason::None, 0, 0},
+        {"a repair with an error", Mode::Repair, {Verdict::Repaired, Verdict::Error}, StopReason::None, 1, 1},
+        {"Ctrl+C, all fine", Mode::Repair, {Verdict::Repaired}, StopReason::Interrupt, 130, stoppedOnWindows},
+        {"Ctrl+C beats an error", Mode::Check, {Verdict::Error}, StopReason::Interrupt, 130, stoppedOnWindows},
+        {"SIGTERM", Mode::Repair, {Verdict::Repaired}, StopReason::Terminate, 143, stoppedOnWindows},
+        {"SIGHUP beats work found", Mode::Check, {Verdict::NeedsRepair}, StopReason::HangUp, 129, stoppedOnWindows},
     };
+    const bool windows = QOperatingSystemVersion::currentType() == QOperatingSystemVersion::Windows;
     for (const Row &r : rows) {
         SCOPED_TRACE(r.name);
         fixup::BatchReport report(r.mode, int(r.verdicts.size()) + 1, false);
         for (Verdict verdict : r.verdicts)
             report.add({QStringLiteral("t"), {verdict, {}}, 0});
-        EXPECT_EQ(report.exitCode(r.stopSignal), r.exitCode);
+        EXPECT_EQ(report.exitCode(r.stop), windows ? r.onWindows : r.exitCode);
         EXPECT_EQ(report.done(), int(r.verdicts.size()));
         EXPECT_TRUE(report.summary(61000).contains(QStringLiteral("1:01")));
         EXPECT_TRUE(report.summary(0).contains(QStringLiteral("не бяха започнати"))) << "one was never started";
