@@ -1,5 +1,7 @@
 #include "SystemCharset.h"
 
+#include "CodePage_p.h"
+
 #include <QStringView>
 
 #include <windows.h>
@@ -46,9 +48,8 @@ bool carries(UINT codePage, QStringView text, QByteArray *bytes)
 
 } // namespace
 
-std::optional<QByteArray> SystemCharset::encode(const QString &text, char32_t *missing)
+std::optional<QByteArray> encodeExactly(unsigned codePage, const QString &text, char32_t *missing)
 {
-    const UINT codePage = GetACP();
     QByteArray bytes;
     if (carries(codePage, text, &bytes))
         return bytes;
@@ -66,6 +67,11 @@ std::optional<QByteArray> SystemCharset::encode(const QString &text, char32_t *m
         }
     }
     return std::nullopt;
+}
+
+std::optional<QByteArray> SystemCharset::encode(const QString &text, char32_t *missing)
+{
+    return encodeExactly(GetACP(), text, missing);
 }
 
 QString SystemCharset::name()
