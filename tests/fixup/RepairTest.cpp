@@ -94,7 +94,7 @@ protected:
         // The tests' server may listen elsewhere than the address the program offers (a private
         // server): the user corrects it.
         out.ui.answerQuery = [confirm = out.ui.answerQuery, path](QString &value) {
-            if (value == QString::fromUtf16(fixup::ServerPrefix) + path)
+            if (value == fixup::connectionStringForFile(path))
                 value = FirebirdServer::instance().connectionString(path);
             return confirm(value);
         };
@@ -134,7 +134,7 @@ TEST_F(RepairRun, RepairsAsTheMarkerSays)
 
         EXPECT_EQ(out.exitCode, 0);
         EXPECT_TRUE(out.ui.messages.isEmpty()) << out.ui.messages.join(u'\n').toStdString();
-        EXPECT_EQ(out.ui.offeredConnectionStrings, QStringList{db.connectionString()});
+        EXPECT_EQ(out.ui.offeredConnectionStrings, QStringList{fixup::connectionStringForFile(db.path())});
         EXPECT_EQ(db.selfUpdatesGrants(), repairedGrants());
         EXPECT_EQ(db.usersColumns(), r.columns);
         // One start, two commit points, one commit, no rollback; nothing left open.
