@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QOperatingSystemVersion>
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,11 @@ QByteArray bytes(std::initializer_list<int> values)
     return result;
 }
 
+bool onWindows()
+{
+    return QOperatingSystemVersion::currentType() == QOperatingSystemVersion::Windows;
+}
+
 QByteArray item(int code, const QByteArray &value)
 {
     return bytes({code, int(value.size())}) + value;
@@ -52,10 +58,12 @@ TEST(ParameterBlock, HoldsTheLinesInTheirOrderAfterTheVersionByte)
          bytes({1}) + item(48, "WIN1251") + item(29, "p") + item(28, "sysdba")},
         {"valueKeepsSpacesAndEquals", {"PASSWORD= a=b; c "}, bytes({1}) + item(29, " a=b; c ")},
         {"emptyValue", {"PASSWORD="}, bytes({1, 29, 0})},
-        // The client reads user name and password in the process's character set, UTF-8.
-        {"cyrillicPasswordInTheProcessCharset", {"PASSWORD=пар"}, bytes({1}) + item(29, "\xd0\xbf\xd0\xb0\xd1\x80")},
+        // The client reads user name and password in the process's character set: UTF-8 on Unix,
+        // the ANSI code page on Windows (Windows-1251 in the tests).
+        {"cyrillicPasswordInTheProcessCharset", {"PASSWORD=пар"},
+         bytes({1}) + item(29, onWindows() ? "\xef\xe0\xf0" : "\xd0\xbf\xd0\xb0\xd1\x80")},
         {"cyrillicUserNameInTheProcessCharset", {"USER_NAME=Иван"},
-         bytes({1}) + item(28, "\xd0\x98\xd0\xb2\xd0\xb0\xd0\xbd")},
+         bytes({1}) + item(28, onWindows() ? "\xc8\xe2\xe0\xed" : "\xd0\x98\xd0\xb2\xd0\xb0\xd0\xbd")},
         {"longestValue", {"PASSWORD=" + QString(255, QLatin1Char('x'))},
          bytes({1}) + item(29, QByteArray(255, 'x'))},
         {"noLines", {}, bytes({1})},
@@ -71,6 +79,8 @@ TEST(ParameterBlock, HoldsTheLinesInTheirOrderAfterTheVersionByte)
 
 TEST(ParameterBlock, RefusesWhatItCannotSendFaithfully)
 {
+    const int bytesPerLetter = onWindows() ? 1 : 2;
+    const int cyrillicLettersThatFit = 255 / bytesPerLetter;
     struct Case {
         const char *name;
         QStringList lines;
@@ -80,9 +90,10 @@ TEST(ParameterBlock, RefusesWhatItCannotSendFaithfully)
     const Case cases[] = {
         // One length byte: a longer value is refused, never truncated.
         {"256Bytes", {"PASSWORD=" + QString(256, QLatin1Char('x'))}, true},
-        // The limit counts the bytes sent: two per Cyrillic letter in UTF-8.
-        {"127CyrillicLetters", {"PASSWORD=" + QString(127, QChar(0x0431))}, false, 1 + 2 + 254},
-        {"128CyrillicLetters", {"PASSWORD=" + QString(128, QChar(0x0431))}, true},
+        // The limit counts the bytes sent: two per Cyrillic letter in UTF-8, one in Windows-1251.
+        {"mostCyrillicLetters", {"PASSWORD=" + QString(cyrillicLettersThatFit, QChar(0x0431))}, false,
+         1 + 2 + cyrillicLettersThatFit * bytesPerLetter},
+        {"oneCyrillicLetterMore", {"PASSWORD=" + QString(cyrillicLettersThatFit + 1, QChar(0x0431))}, true},
         {"unknownName", {"USER_NAME=sysdba", "ROLE_NAME=admin"}, true},
         {"noEquals", {"sysdba"}, true},
         {"timeoutNotANumber", {"CONNECT_TIMEOUT=soon"}, true},
