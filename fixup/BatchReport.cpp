@@ -1,6 +1,5 @@
 #include "fixup/BatchReport.h"
 
-#include "fixup/StopSignals.h"
 #include "fixup/Texts.h"
 
 #include <QJsonDocument>
@@ -104,10 +103,10 @@ QString BatchReport::summary(qint64 ms) const
     return line;
 }
 
-int BatchReport::exitCode(int stopSignal) const
+int BatchReport::exitCode(StopReason stop) const
 {
-    if (stopSignal)
-        return exitCodeForSignal(stopSignal);
+    if (stop != StopReason::None)
+        return exitCodeFor(stop);
     if (m_errors > 0)
         return 1;
     if (m_mode == Mode::Check && m_needsRepair > 0)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fixup/BatchRunner.h"
+#include "fixup/StopSignals.h"
 
 #include <QString>
 
@@ -13,7 +14,6 @@ public:
     enum class Mode { Check, Repair };
 
     static constexpr int NeedsRepairExitCode = 3;
-    static constexpr int InterruptedExitCode = 130;
 
     BatchReport(Mode mode, int total, bool json) : m_mode(mode), m_total(total), m_json(json) {}
 
@@ -27,8 +27,8 @@ public:
     QString summary(qint64 ms) const;
 
     // 0 all up to date or repaired; 3 a check found work and no error; 1 any error;
-    // after a signal stopped the run, whatever the rest, 128 + its number (130 for Ctrl+C).
-    int exitCode(int stopSignal) const;
+    // after a stop, whatever the rest, exitCodeFor its reason (130 for Ctrl+C on Linux).
+    int exitCode(StopReason stop) const;
 
 private:
     Mode m_mode;

@@ -3,6 +3,7 @@
 #include "fixup/BatchReport.h"
 #include "fixup/BatchRunner.h"
 #include "fixup/CommandLine.h"
+#include "fixup/Console.h"
 #include "fixup/DatabaseCheck.h"
 #include "fixup/DroppedValues.h"
 #include "fixup/ProcessFrame.h"
@@ -21,8 +22,6 @@
 #include <atomic>
 #include <cstdio>
 
-#include <unistd.h>
-
 namespace fixup {
 
 namespace {
@@ -37,7 +36,7 @@ int failWith(QTextStream &err, const QString &message, int code)
 // Only a terminal gets the progress line: it is redrawn in place with a carriage return.
 class ProgressLine {
 public:
-    ProgressLine(QTextStream &err) : m_err(err), m_shown(::isatty(STDERR_FILENO) == 1) {}
+    ProgressLine(QTextStream &err) : m_err(err), m_shown(errorIsTerminal()) {}
     bool shown() const { return m_shown; }
     void draw(const QString &text)
     {
@@ -138,7 +137,7 @@ int runBatch(const CommandLine &commandLine, const QStringList &settingsFiles)
     progress.clear();
     err << report.summary(clock.elapsed()) << '\n';
     err.flush();
-    return report.exitCode(stopSignals.signalNumber());
+    return report.exitCode(stopSignals.reason());
 }
 
 } // namespace fixup

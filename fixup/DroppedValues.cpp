@@ -2,6 +2,7 @@
 
 #include "fixup/Repair.h"
 #include "fixup/RepairTexts.h"
+#include "fixup/StateFolder.h"
 #include "fixup/Texts.h"
 
 #include <ibclient/Exception.h>
@@ -11,14 +12,9 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QFile>
 #include <QStringList>
 
 #include <cerrno>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace fixup {
 
@@ -98,27 +94,6 @@ QByteArray rowsText(ibclient::Transaction &transaction)
     return text;
 }
 
-// Each missing folder of the path made 0700; one that is there is left as it is.
-bool makeFolder(const QString &folder, QString *reason)
-{
-    const QString clean = folder;
-    const QStringList parts = clean.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    QString path;
-    for (const QString &part : parts) {
-        path += QLatin1Char('/') + part;
-        if (::mkdir(QFile::encodeName(path).constData(), 0700) != 0 && errno != EEXIST) {
-            *reason = texts::systemReason(errno);
-            return false;
-        }
-    }
-    struct stat status {};
-    if (::stat(QFile::encodeName(clean).constData(), &status) != 0 || !S_ISDIR(status.st_mode)) {
-        *reason = texts::systemReason(ENOTDIR);
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 DroppedValues::DroppedValues(const QString &folder, const DurabilityCalls &calls)
@@ -128,21 +103,16 @@ DroppedValues::DroppedValues(const QString &folder, const DurabilityCalls &calls
 
 QString DroppedValues::defaultFolder()
 {
-    // As the XDG base directory rules ask: a relative XDG_STATE_HOME is ignored.
-    const QString state = qEnvironmentVariable("XDG_STATE_HOME");
-    if (!state.isEmpty() && QDir::isAbsolutePath(state))
-        return QDir(state).filePath(QStringLiteral("fixup/dropped"));
-    const QString home = qEnvironmentVariable("HOME");
-    if (home.isEmpty())
-        return QString();
-    return QDir(home).filePath(QStringLiteral(".local/state/fixup/dropped"));
+    const QString state = stateFolder();
+    return state.isEmpty() ? QString() : QDir(state).filePath(QStringLiteral("dropped"));
 }
 
 QString DroppedValues::fileName(const QString &connectionString, const QDateTime &time)
 {
     QString name = connectionString;
     for (QChar &c : name) {
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') || c.unicode() < 0x20)
+        // Every character a file name cannot hold on Linux or Windows, so that a name is the same on both.
+        if (c.unicode() < 0x20 || QStringLiteral("/\\:*?\"<>|").contains(c))
             c = QLatin1Char('_');
     }
     // The end of a long path tells most; a file name holds at most 255 bytes.
@@ -158,29 +128,29 @@ QString DroppedValues::keep(ibclient::Transaction &transaction, const QString &c
         throw ibclient::Exception(texts::droppedValuesNotKept(QString(), texts::noStateFolder()));
     const QByteArray text = rowsText(transaction);
 
-    QString reason;
-    if (!makeFolder(m_folder, &reason))
-        throw ibclient::Exception(texts::droppedValuesNotKept(m_folder, reason));
+    if (!makeFolders(m_folder))
+        throw ibclient::Exception(texts::droppedValuesNotKept(QDir::toNativeSeparators(m_folder), texts::systemReason(errno)));
     const QString base = QDir(m_folder).filePath(fileName(connectionString, QDateTime::currentDateTime()));
     // Never over another file: two runs, or two spellings, in the same second get their own.
     QString path = base;
     int descriptor = -1;
     for (int n = 2; descriptor < 0; ++n) {
-        descriptor = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        descriptor = createNewFile(path);
         if (descriptor < 0 && (errno != EEXIST || n > 100))
-            throw ibclient::Exception(texts::droppedValuesNotKept(path, texts::systemReason(errno)));
+            throw ibclient::Exception(texts::droppedValuesNotKept(QDir::toNativeSeparators(path), texts::systemReason(errno)));
         if (descriptor < 0)
             path = base.chopped(6) + QStringLiteral("-%1.jsonl").arg(n);
     }
     const bool written = writeAll(descriptor, text) && m_calls.fsync(descriptor) == 0;
     const int error = errno;
-    if (::close(descriptor) != 0 || !written) {
-        ::unlink(QFile::encodeName(path).constData());
-        throw ibclient::Exception(texts::droppedValuesNotKept(path, texts::systemReason(written ? errno : error)));
+    if (closeFile(descriptor) != 0 || !written) {
+        removeFile(path);
+        throw ibclient::Exception(
+            texts::droppedValuesNotKept(QDir::toNativeSeparators(path), texts::systemReason(written ? errno : error)));
     }
     // The folder's entry for the file must last too.
     syncFolder(m_folder, m_calls);
-    return path;
+    return QDir::toNativeSeparators(path);
 }
 
 } // namespace fixup

@@ -18,10 +18,12 @@ namespace fixup {
 // The file is JSON Lines in UTF-8, one object per row: the key columns (USERS' primary key, or
 // every other column when it has none), then the three columns, in that order, each value a
 // string or null, so that NULL stays apart from an empty text and a script reads it back
-// exactly. The folder is made 0700 and the file 0600: the values are the users' own.
+// exactly. The folder is made 0700 and the file 0600: the values are the users' own (on Windows
+// both have what the user's own %LOCALAPPDATA% gives them).
 class DroppedValues {
 public:
-    // $XDG_STATE_HOME/fixup/dropped, else ~/.local/state/fixup/dropped; empty when neither is known.
+    // "dropped" in the state folder: $XDG_STATE_HOME/fixup/dropped, else ~/.local/state/fixup/dropped;
+    // %LOCALAPPDATA%\fixup\dropped on Windows. Empty when none is known.
     static QString defaultFolder();
 
     // A relative folder is taken from the current one. calls flush the file and the folder.
@@ -30,7 +32,7 @@ public:
 
     // Reads the rows in the transaction (the one that is about to drop the columns, with USERS
     // reserved, so that the file holds exactly what the drop takes) and writes them; returns the
-    // file's path. Throws
+    // file's path, in the system's own form. Throws
     // ibclient::Exception, with a Bulgarian message that names the file or folder and says why,
     // when they cannot be read or the file cannot be written whole and flushed; nothing is left
     // behind then. Never writes over a file that is there: a second run in the same second gets

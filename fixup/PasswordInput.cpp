@@ -3,66 +3,11 @@
 #include "fixup/DeploymentSettings.h"
 #include "fixup/Texts.h"
 
-#include <QByteArray>
 #include <QStringDecoder>
-
-#include <cerrno>
-#include <csignal>
-
-#include <termios.h>
-#include <unistd.h>
 
 namespace fixup {
 
 namespace {
-
-// Enough for any two passwords; a stream that goes on is not a pair of them.
-constexpr qsizetype MaxInput = MaxSettingsFileSize;
-
-// The terminal as it was, for the signal handler that gives echo back when the
-// user presses Ctrl+C at a prompt.
-int echoFd = -1;
-struct termios echoSettings {};
-
-extern "C" void restoreEchoAndDie(int signal)
-{
-    ::tcsetattr(echoFd, TCSAFLUSH, &echoSettings);
-    std::signal(signal, SIG_DFL);
-    std::raise(signal);
-}
-
-// Echo off for its lifetime, on every path out.
-class NoEcho {
-public:
-    explicit NoEcho(int fd) : m_fd(fd)
-    {
-        if (::tcgetattr(fd, &echoSettings) != 0)
-            throw SettingsError(texts::passwordInputUnreadable());
-        echoFd = fd;
-        struct termios quiet = echoSettings;
-        quiet.c_lflag &= ~tcflag_t(ECHO);
-        quiet.c_lflag |= ECHONL;
-        m_oldInt = std::signal(SIGINT, restoreEchoAndDie);
-        m_oldTerm = std::signal(SIGTERM, restoreEchoAndDie);
-        m_oldHup = std::signal(SIGHUP, restoreEchoAndDie);
-        ::tcsetattr(fd, TCSAFLUSH, &quiet);
-    }
-    ~NoEcho()
-    {
-        ::tcsetattr(m_fd, TCSAFLUSH, &echoSettings);
-        std::signal(SIGINT, m_oldInt);
-        std::signal(SIGTERM, m_oldTerm);
-        std::signal(SIGHUP, m_oldHup);
-    }
-    NoEcho(const NoEcho &) = delete;
-    NoEcho &operator=(const NoEcho &) = delete;
-
-private:
-    int m_fd;
-    void (*m_oldInt)(int);
-    void (*m_oldTerm)(int);
-    void (*m_oldHup)(int);
-};
 
 QString decoded(const QByteArray &bytes)
 {
@@ -73,35 +18,15 @@ QString decoded(const QByteArray &bytes)
     return text;
 }
 
-// One line, without its end; nothing at the end of the input.
-std::optional<QByteArray> readLine(int fd)
-{
-    QByteArray line;
-    char c = 0;
-    for (;;) {
-        const ssize_t n = ::read(fd, &c, 1);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            throw SettingsError(texts::passwordInputUnreadable());
-        if (n == 0)
-            return line.isEmpty() ? std::nullopt : std::optional<QByteArray>(line);
-        if (c == '\n')
-            return line;
-        if (line.size() >= MaxInput)
-            throw SettingsError(texts::passwordInputTooLong());
-        line += c;
-    }
-}
-
-QString askTwice(int fd, QTextStream &prompts, const QString &prompt, const QString &again)
+QString askTwice(QTextStream &prompts, const std::function<std::optional<QByteArray>()> &readLine,
+                 const QString &prompt, const QString &again)
 {
     prompts << prompt << Qt::flush;
-    const std::optional<QByteArray> once = readLine(fd);
+    const std::optional<QByteArray> once = readLine();
     if (!once)
         throw SettingsError(texts::passwordInputEnded());
     prompts << again << Qt::flush;
-    const std::optional<QByteArray> twice = readLine(fd);
+    const std::optional<QByteArray> twice = readLine();
     if (!twice)
         throw SettingsError(texts::passwordInputEnded());
     if (*once != *twice)
@@ -109,38 +34,24 @@ QString askTwice(int fd, QTextStream &prompts, const QString &prompt, const QStr
     return decoded(*once);
 }
 
-QByteArray readAll(int fd)
-{
-    QByteArray bytes;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            throw SettingsError(texts::passwordInputUnreadable());
-        if (n == 0)
-            return bytes;
-        if (bytes.size() + n > MaxInput)
-            throw SettingsError(texts::passwordInputTooLong());
-        bytes.append(buffer, n);
-    }
-}
-
 } // namespace
 
-PasswordPair readPasswords(int fd, QTextStream &prompts)
+qsizetype maxPasswordInput()
 {
-    if (::isatty(fd)) {
-        const NoEcho quiet(fd);
-        PasswordPair pair;
-        pair.first = askTwice(fd, prompts, texts::askFirstPassword(), texts::askFirstPasswordAgain());
-        pair.fallback = askTwice(fd, prompts, texts::askFallbackPassword(), texts::askFallbackPasswordAgain());
-        return pair;
-    }
+    // A stream that goes on past a settings file's size is not a pair of passwords.
+    return MaxSettingsFileSize;
+}
 
-    // A script's input: exactly two lines, the last end of line optional.
-    QByteArray input = readAll(fd);
+PasswordPair askPasswords(QTextStream &prompts, const std::function<std::optional<QByteArray>()> &readLine)
+{
+    PasswordPair pair;
+    pair.first = askTwice(prompts, readLine, texts::askFirstPassword(), texts::askFirstPasswordAgain());
+    pair.fallback = askTwice(prompts, readLine, texts::askFallbackPassword(), texts::askFallbackPasswordAgain());
+    return pair;
+}
+
+PasswordPair passwordsFromInput(QByteArray input)
+{
     if (input.endsWith('\n'))
         input.chop(1);
     const QList<QByteArray> lines = input.split('\n');

@@ -6,11 +6,8 @@
 #include <ibclient/Exception.h>
 
 #include <cxxabi.h>
-#include <langinfo.h>
 
-#include <clocale>
 #include <cstdlib>
-#include <cstring>
 #include <exception>
 #include <memory>
 #include <typeinfo>
@@ -52,12 +49,6 @@ void reportEscaped(RunUi &ui, const std::exception_ptr &error)
 }
 
 } // namespace
-
-void useUtf8CharacterTypes()
-{
-    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0)
-        std::setlocale(LC_CTYPE, "C.UTF-8");
-}
 
 int runProcess(RunUi &ui, const std::function<void()> &run)
 {

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "fixup/SystemErrors.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <cerrno>
-#include <cstring>
 
 // The texts of the repair's waits and of the kept values, beside those of Texts.h and in the same
 // manner: each written once.
@@ -40,10 +41,13 @@ inline QString keptEarlier(const QStringList &files)
     return QStringLiteral("по-ранни неуспели опити са запазили стойностите и в %1").arg(files.join(QStringLiteral(", ")));
 }
 
-// Why a file or folder could not be made or written, for the errors a user meets most; any other
-// by its name (which a search finds) and in the system's words.
+// Why a file or folder could not be made or written (errno's value; on Windows the one its error
+// stands for), for the errors a user meets most; any other by its name (which a search finds) and
+// in the system's words.
 inline QString systemReason(int error)
 {
+    if (error == quotaExceededError())
+        return QStringLiteral("квотата на диска е изчерпана");
     switch (error) {
     case ENOTDIR:
         return QStringLiteral("част от пътя не е папка");
@@ -56,17 +60,14 @@ inline QString systemReason(int error)
         return QStringLiteral("вече има такъв файл");
     case ENOSPC:
         return QStringLiteral("няма място на диска");
-    case EDQUOT:
-        return QStringLiteral("квотата на диска е изчерпана");
     case EROFS:
         return QStringLiteral("файловата система е само за четене");
     case EIO:
         return QStringLiteral("грешка при вход или изход на диска");
     default: {
-        const char *name = ::strerrorname_np(error);
+        const QString name = systemErrorName(error);
         return QStringLiteral("системна грешка %1 (%2)")
-            .arg(name ? QString::fromLatin1(name) : QString::number(error),
-                 QString::fromLocal8Bit(std::strerror(error)));
+            .arg(name.isEmpty() ? QString::number(error) : name, systemErrorText(error));
     }
     }
 }

@@ -1,4 +1,5 @@
 #include "fixup/CommandLine.h"
+#include "fixup/Console.h"
 #include "fixup/FixupRun.h"
 #include "fixup/ProcessFrame.h"
 #include "fixup/RunUi.h"
@@ -31,6 +32,7 @@ int answerOnTerminal(int argc, char *argv[], fixup::CommandLine &commandLine)
         application.installTranslator(&qtTexts);
     // Again, now that Qt's own error texts can be given in Bulgarian.
     commandLine.parse(application.arguments());
+    const fixup::ConsoleText consoleText;
     QTextStream out(stdout);
     QTextStream err(stderr);
     return fixup::answerOnTerminal(commandLine, out, err);

@@ -10,13 +10,13 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QOperatingSystemVersion>
 #include <QScopeGuard>
 #include <QRegularExpression>
 
 #include <atomic>
 #include <condition_variable>
 #include <map>
-#include <csignal>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -80,6 +80,23 @@ TEST(BatchRunner, RunsEveryTargetOnceAndNoMoreAtOnceThanAsked)
             EXPECT_EQ(finished.result.message, finished.target) << "a result belongs to its own target";
         EXPECT_LE(most.load(), jobs);
         EXPECT_EQ(runner.started(), 7);
+    }
+}
+
+// Workers that match patterns, as the runs' own do, end cleanly: on Windows a thread that had run
+// a just-in-time compiled pattern could crash the process as it ended.
+TEST(BatchRunner, WorkersThatMatchPatternsEndCleanly)
+{
+    for (int round = 0; round < 8; ++round) {
+        const std::atomic<bool> stop{false};
+        fixup::BatchRunner runner(numbered(16), 4, [](const QString &target) {
+            return TargetResult{Verdict::UpToDate, fixup::oneLine(target + QStringLiteral("\r\nline\nend"))};
+        }, stop);
+        runner.start();
+        const std::vector<FinishedTarget> all = collect(runner);
+        ASSERT_EQ(all.size(), 16u);
+        for (const FinishedTarget &finished : all)
+            EXPECT_EQ(finished.result.message, finished.target + QStringLiteral("; line; end"));
     }
 }
 
@@ -376,30 +393,35 @@ TEST(BatchReport, EachVerdictHasItsLineAndItsJsonObject)
 TEST(BatchReport, ExitCodeFollowsTheWorstVerdict)
 {
     using Mode = fixup::BatchReport::Mode;
+    using fixup::StopReason;
+    // What Windows gives a console program that Ctrl+C ended, for every stop there.
+    const int stoppedOnWindows = int(0xC000013A);
     struct Row {
         const char *name;
         Mode mode;
         std::vector<Verdict> verdicts;
-        int stopSignal;
+        StopReason stop;
         int exitCode;
+        int onWindows;
     };
     const Row rows[] = {
-        {"all up to date", Mode::Check, {Verdict::UpToDate, Verdict::UpToDate}, 0, 0},
-        {"a check finds work", Mode::Check, {Verdict::UpToDate, Verdict::NeedsRepair}, 0, 3},
-        {"an error beats work found", Mode::Check, {Verdict::NeedsRepair, Verdict::Error}, 0, 1},
-        {"repaired and up to date", Mode::Repair, {Verdict::Repaired, Verdict::UpToDate}, 0, 0},
-        {"a repair with an error", Mode::Repair, {Verdict::Repaired, Verdict::Error}, 0, 1},
-        {"Ctrl+C, all fine", Mode::Repair, {Verdict::Repaired}, SIGINT, 130},
-        {"Ctrl+C beats an error", Mode::Check, {Verdict::Error}, SIGINT, 130},
-        {"SIGTERM", Mode::Repair, {Verdict::Repaired}, SIGTERM, 143},
-        {"SIGHUP beats work found", Mode::Check, {Verdict::NeedsRepair}, SIGHUP, 129},
+        {"all up to date", Mode::Check, {Verdict::UpToDate, Verdict::UpToDate}, StopReason::None, 0, 0},
+        {"a check finds work", Mode::Check, {Verdict::UpToDate, Verdict::NeedsRepair}, StopReason::None, 3, 3},
+        {"an error beats work found", Mode::Check, {Verdict::NeedsRepair, Verdict::Error}, StopReason::None, 1, 1},
+        {"repaired and up to date", Mode::Repair, {Verdict::Repaired, Verdict::UpToDate}, StopReason::None, 0, 0},
+        {"a repair with an error", Mode::Repair, {Verdict::Repaired, Verdict::Error}, StopReason::None, 1, 1},
+        {"Ctrl+C, all fine", Mode::Repair, {Verdict::Repaired}, StopReason::Interrupt, 130, stoppedOnWindows},
+        {"Ctrl+C beats an error", Mode::Check, {Verdict::Error}, StopReason::Interrupt, 130, stoppedOnWindows},
+        {"SIGTERM", Mode::Repair, {Verdict::Repaired}, StopReason::Terminate, 143, stoppedOnWindows},
+        {"SIGHUP beats work found", Mode::Check, {Verdict::NeedsRepair}, StopReason::HangUp, 129, stoppedOnWindows},
     };
+    const bool windows = QOperatingSystemVersion::currentType() == QOperatingSystemVersion::Windows;
     for (const Row &r : rows) {
         SCOPED_TRACE(r.name);
         fixup::BatchReport report(r.mode, int(r.verdicts.size()) + 1, false);
         for (Verdict verdict : r.verdicts)
             report.add({QStringLiteral("t"), {verdict, {}}, 0});
-        EXPECT_EQ(report.exitCode(r.stopSignal), r.exitCode);
+        EXPECT_EQ(report.exitCode(r.stop), windows ? r.onWindows : r.exitCode);
         EXPECT_EQ(report.done(), int(r.verdicts.size()));
         EXPECT_TRUE(report.summary(61000).contains(QStringLiteral("1:01")));
         EXPECT_TRUE(report.summary(0).contains(QStringLiteral("не бяха започнати"))) << "one was never started";

@@ -419,7 +419,7 @@ TEST(BatchProgram, InterruptedRepairLeavesEachDatabaseRepairedOrUntouched)
         int signal;
         int exitCode;
     };
-    const Stop stops[] = {{"Ctrl+C", SIGINT, fixup::BatchReport::InterruptedExitCode}, {"SIGTERM", SIGTERM, 143}};
+    const Stop stops[] = {{"Ctrl+C", SIGINT, 130}, {"SIGTERM", SIGTERM, 143}};
     for (const Stop &stop : stops) {
         SCOPED_TRACE(stop.name);
         Program program;
