@@ -1,6 +1,7 @@
 #include <ClientCallRecorder.h>
 #include <FirebirdServer.h>
 #include <HostPath.h>
+#include <ProcessCharset.h>
 #include <TestDatabase.h>
 
 #include <ibclient/Database.h>
@@ -12,7 +13,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QOperatingSystemVersion>
 
 #include <gtest/gtest.h>
 
@@ -34,18 +34,24 @@ QByteArray bytes(std::initializer_list<int> values)
     return result;
 }
 
-bool onWindows()
-{
-    return QOperatingSystemVersion::currentType() == QOperatingSystemVersion::Windows;
-}
-
 QByteArray item(int code, const QByteArray &value)
 {
     return bytes({code, int(value.size())}) + value;
 }
 
+// The client reads user names and passwords in the process's character set: UTF-8 on Linux, the
+// ANSI code page on Windows, where the users' is Windows-1251.
+bool processCharsetIsUtf8()
+{
+    const QString charset = testsupport::processCharset();
+    EXPECT_TRUE(charset == QLatin1String("UTF-8") || charset == QLatin1String("Windows-1251"))
+        << "the Cyrillic cases expect UTF-8 or Windows-1251, not " << charset.toStdString();
+    return charset == QLatin1String("UTF-8");
+}
+
 TEST(ParameterBlock, HoldsTheLinesInTheirOrderAfterTheVersionByte)
 {
+    const bool utf8 = processCharsetIsUtf8();
     struct Case {
         const char *name;
         QStringList lines;
@@ -58,12 +64,10 @@ TEST(ParameterBlock, HoldsTheLinesInTheirOrderAfterTheVersionByte)
          bytes({1}) + item(48, "WIN1251") + item(29, "p") + item(28, "sysdba")},
         {"valueKeepsSpacesAndEquals", {"PASSWORD= a=b; c "}, bytes({1}) + item(29, " a=b; c ")},
         {"emptyValue", {"PASSWORD="}, bytes({1, 29, 0})},
-        // The client reads user name and password in the process's character set: UTF-8 on Unix,
-        // the ANSI code page on Windows (Windows-1251 in the tests).
         {"cyrillicPasswordInTheProcessCharset", {"PASSWORD=пар"},
-         bytes({1}) + item(29, onWindows() ? "\xef\xe0\xf0" : "\xd0\xbf\xd0\xb0\xd1\x80")},
+         bytes({1}) + item(29, utf8 ? "\xd0\xbf\xd0\xb0\xd1\x80" : "\xef\xe0\xf0")},
         {"cyrillicUserNameInTheProcessCharset", {"USER_NAME=Иван"},
-         bytes({1}) + item(28, onWindows() ? "\xc8\xe2\xe0\xed" : "\xd0\x98\xd0\xb2\xd0\xb0\xd0\xbd")},
+         bytes({1}) + item(28, utf8 ? "\xd0\x98\xd0\xb2\xd0\xb0\xd0\xbd" : "\xc8\xe2\xe0\xed")},
         {"longestValue", {"PASSWORD=" + QString(255, QLatin1Char('x'))},
          bytes({1}) + item(29, QByteArray(255, 'x'))},
         {"noLines", {}, bytes({1})},
@@ -79,8 +83,9 @@ TEST(ParameterBlock, HoldsTheLinesInTheirOrderAfterTheVersionByte)
 
 TEST(ParameterBlock, RefusesWhatItCannotSendFaithfully)
 {
-    const int bytesPerLetter = onWindows() ? 1 : 2;
-    const int cyrillicLettersThatFit = 255 / bytesPerLetter;
+    // Bytes a Cyrillic letter takes in the process's character set.
+    const int letterBytes = processCharsetIsUtf8() ? 2 : 1;
+    const int mostLetters = 255 / letterBytes;
     struct Case {
         const char *name;
         QStringList lines;
@@ -91,9 +96,9 @@ TEST(ParameterBlock, RefusesWhatItCannotSendFaithfully)
         // One length byte: a longer value is refused, never truncated.
         {"256Bytes", {"PASSWORD=" + QString(256, QLatin1Char('x'))}, true},
         // The limit counts the bytes sent: two per Cyrillic letter in UTF-8, one in Windows-1251.
-        {"mostCyrillicLetters", {"PASSWORD=" + QString(cyrillicLettersThatFit, QChar(0x0431))}, false,
-         1 + 2 + cyrillicLettersThatFit * bytesPerLetter},
-        {"oneCyrillicLetterMore", {"PASSWORD=" + QString(cyrillicLettersThatFit + 1, QChar(0x0431))}, true},
+        {"mostCyrillicLetters", {"PASSWORD=" + QString(mostLetters, QChar(0x0431))}, false,
+         1 + 2 + mostLetters * letterBytes},
+        {"oneCyrillicLetterMore", {"PASSWORD=" + QString(mostLetters + 1, QChar(0x0431))}, true},
         {"unknownName", {"USER_NAME=sysdba", "ROLE_NAME=admin"}, true},
         {"noEquals", {"sysdba"}, true},
         {"timeoutNotANumber", {"CONNECT_TIMEOUT=soon"}, true},
