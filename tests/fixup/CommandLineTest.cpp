@@ -253,6 +253,12 @@ struct Answer {
     QString err;
 };
 
+// A console program on Windows ends its lines as Windows does, with CR LF.
+QString linesOf(const QByteArray &output)
+{
+    return QString::fromUtf8(output).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+}
+
 // The real program with no display of any kind: a window, or merely a
 // QApplication, would end it with an error instead of an answer.
 Answer runWithoutDisplay(const QStringList &arguments)
@@ -266,7 +272,7 @@ Answer runWithoutDisplay(const QStringList &arguments)
     if (!program.waitForFinished(30000))
         return {};
     return {program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1,
-            QString::fromUtf8(program.readAllStandardOutput()), QString::fromUtf8(program.readAllStandardError())};
+            linesOf(program.readAllStandardOutput()), linesOf(program.readAllStandardError())};
 }
 
 } // namespace

@@ -207,8 +207,10 @@ TEST_F(RepairRun, SendsTheScriptExactlyAsWritten)
                   QStringLiteral("select count(*) from SELFUPDATES where (su_blob containing ?)"),
                   QStringLiteral("ALTER TABLE USERS DROP USER_DOMAINNAME, DROP USER_DOMAINUSER, DROP USER_DOMAINSID"),
               }));
-    // Version 1, then user name, password and character set, nothing else.
-    const QByteArray password = FirebirdServer::instance().sysdbaPassword().toUtf8();
+    // Version 1, then user name, password and character set, nothing else. The password in the
+    // character set the client reads it in: UTF-8 here on Linux, the ANSI code page on Windows,
+    // which is what Qt's local 8-bit form is on each.
+    const QByteArray password = FirebirdServer::instance().sysdbaPassword().toLocal8Bit();
     const QByteArray expected = QByteArray("\x01", 1) + "\x1c\x06sysdba" + char(29)
                                 + char(password.size()) + password + char(48) + "\x07WIN1251";
     EXPECT_EQ(calls.lastParameterBlock(), expected);
