@@ -89,7 +89,9 @@ private:
     QString m_keepDropped;
 };
 
-// argv as Qt reads it, without an application object.
+// The arguments as Qt reads them, without an application object: on Unix argv from the local
+// 8-bit form; on Windows the command line as typed (argv there holds the ANSI code page's
+// substitutes for the characters it lacks, so argc and argv are not read).
 QStringList argumentsOf(int argc, char *argv[]);
 
 } // namespace fixup

@@ -2,89 +2,19 @@
 
 #include "fixup/Texts.h"
 
-#include <QFile>
-#include <QStandardPaths>
+#include "fixup/DeploymentSettings_p.h"
+#include "fixup/SettingsProtection.h"
+#include "fixup/SettingsTexts.h"
+
 #include <QStringDecoder>
-
-#include <cerrno>
-
-#include <fcntl.h>
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace fixup {
 
 namespace {
 
-const QString relativePath = QStringLiteral("fixup/fixup.conf");
 const QString firstKey = QStringLiteral("FirstPassword");
 const QString fallbackKey = QStringLiteral("FallbackPassword");
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
-QString userName(uid_t uid)
-{
-    struct passwd entry {};
-    struct passwd *found = nullptr;
-    char buffer[4096];
-    if (::getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) == 0 && found)
-        return QString::fromLocal8Bit(found->pw_name);
-    return QString::number(uid);
-}
-
-// A secret the running user keeps to himself, or one that root shares with a
-// group of operators: the rule trusted tools apply to a key file.
-void checkOwnerAndMode(const QString &path, const struct stat &info)
-{
-    const uid_t me = ::geteuid();
-    const mode_t mode = info.st_mode & 07777;
-    const bool ownAndPrivate = info.st_uid == me && (mode & (S_IRWXG | S_IRWXO)) == 0;
-    const bool rootsAndShared = info.st_uid == 0 && (mode & (S_IWGRP | S_IRWXO)) == 0;
-    if (ownAndPrivate || rootsAndShared)
-        return;
-    if (info.st_uid == me)
-        throw SettingsError(texts::settingsNotPrivate(path));
-    if (info.st_uid == 0)
-        throw SettingsError(texts::settingsSharedNotPrivate(path));
-    throw SettingsError(texts::settingsForeignOwner(path, userName(info.st_uid)));
-}
-
-QByteArray readAtMost(int fd, qint64 limit, const QString &path)
-{
-    QByteArray bytes;
-    bytes.resize(limit + 1);
-    qint64 total = 0;
-    while (total <= limit) {
-        const ssize_t n = ::read(fd, bytes.data() + total, size_t(limit + 1 - total));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            throw SettingsError(texts::settingsUnreadable(path));
-        if (n == 0)
-            break;
-        total += n;
-    }
-    // It grew after the size was checked.
-    if (total > limit)
-        throw SettingsError(texts::settingsTooLarge(path));
-    bytes.resize(total);
-    return bytes;
-}
+const QString protectionKey = QStringLiteral("Protection");
 
 std::optional<QString> unquoted(const QString &value)
 {
@@ -108,24 +38,33 @@ std::optional<QString> unquoted(const QString &value)
     return out;
 }
 
+// A protected value is the system's blob in base64; what it holds is the password in UTF-8.
+QString unprotectedValue(SettingsProtection protection, const QString &key, const QString &text,
+                         const QString &file)
+{
+    const auto blob = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    // A character outside Latin-1 becomes a question mark, which base64 refuses too.
+    if (!blob || blob.decoded.isEmpty())
+        throw SettingsError(texts::settingsNotDecryptable(file, key));
+    const QByteArray bytes = unprotectBytes(protection, key, blob.decoded, file);
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString password = decoder.decode(bytes);
+    if (decoder.hasError())
+        throw SettingsError(texts::settingsNotDecryptable(file, key));
+    return password;
+}
+
 } // namespace
 
 QStringList DeploymentSettings::defaultFiles()
 {
-    QStringList files;
-    for (const QString &folder : QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation))
-        files << folder + QLatin1Char('/') + relativePath;
-    return files;
+    return settingsfiles::defaultFiles();
 }
 
 QString DeploymentSettings::chooseFile(const QStringList &candidates)
 {
     for (const QString &candidate : candidates) {
-        struct stat info {};
-        if (::lstat(QFile::encodeName(candidate).constData(), &info) == 0)
-            return candidate;
-        // Present but out of reach (a folder we may not search): refused when read, not skipped.
-        if (errno != ENOENT && errno != ENOTDIR)
+        if (settingsfiles::hasEntry(candidate))
             return candidate;
     }
     return QString();
@@ -161,24 +100,35 @@ void DeploymentSettings::load()
     m_values = readSettingsFile(m_file);
 }
 
-QHash<QString, QString> readSettingsFile(const QString &path)
+SettingsContents readSettings(const QString &path)
 {
-    // Non-blocking, so that a FIFO or a device cannot hold the program before fstat refuses it.
-    const Descriptor fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    struct stat info {};
-    if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0)
-        throw SettingsError(texts::settingsUnreadable(path));
-    if (!S_ISREG(info.st_mode))
-        throw SettingsError(texts::settingsNotRegularFile(path));
-    checkOwnerAndMode(path, info);
-    if (info.st_size > MaxSettingsFileSize)
-        throw SettingsError(texts::settingsTooLarge(path));
-    const QByteArray bytes = readAtMost(fd.get(), MaxSettingsFileSize, path);
+    const QByteArray bytes = settingsfiles::readBytes(path);
     QStringDecoder decoder(QStringDecoder::Utf8);
     const QString text = decoder.decode(bytes);
     if (decoder.hasError())
         throw SettingsError(texts::settingsNotUtf8(path));
-    return parseConnectionGroup(text, path);
+    SettingsContents contents;
+    contents.values = parseConnectionGroup(text, path);
+    const auto word = contents.values.constFind(protectionKey);
+    if (word == contents.values.constEnd())
+        return contents;
+    const std::optional<SettingsProtection> protection = protectionNamed(*word);
+    if (!protection)
+        throw SettingsError(texts::settingsUnknownProtection(path));
+    contents.protection = *protection;
+    contents.values.remove(protectionKey);
+    for (const QString &key : {firstKey, fallbackKey}) {
+        const auto found = contents.values.find(key);
+        if (found == contents.values.end())
+            continue;
+        *found = unprotectedValue(contents.protection, key, *found, path);
+    }
+    return contents;
+}
+
+QHash<QString, QString> readSettingsFile(const QString &path)
+{
+    return readSettings(path).values;
 }
 
 QHash<QString, QString> parseConnectionGroup(const QString &text, const QString &file)
@@ -245,6 +195,28 @@ SettingsCheck checkSettings(const QStringList &candidates)
         check.verdict = e.message();
     }
     return check;
+}
+
+QString protectionWord(SettingsProtection protection)
+{
+    switch (protection) {
+    case SettingsProtection::ThisUser:
+        return QStringLiteral("dpapi-user");
+    case SettingsProtection::ThisMachine:
+        return QStringLiteral("dpapi-machine");
+    case SettingsProtection::ClearText:
+        break;
+    }
+    return QString();
+}
+
+std::optional<SettingsProtection> protectionNamed(const QString &word)
+{
+    for (const SettingsProtection protection : {SettingsProtection::ThisUser, SettingsProtection::ThisMachine}) {
+        if (word == protectionWord(protection))
+            return protection;
+    }
+    return std::nullopt;
 }
 
 } // namespace fixup

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fixup/SettingsProtection.h"
+
 #include <ibclient/Exception.h>
 
 #include <QHash>
@@ -11,7 +13,8 @@
 namespace fixup {
 
 // A settings file that is missing, unreadable, open to others, owned by someone else, not a
-// regular file, too large, malformed, or lacks a key. The message is Bulgarian, names the file
+// regular file, too large, malformed, lacks a key, or holds a protected password that cannot
+// be read here. The message is Bulgarian, names the file
 // and never quotes a value.
 class SettingsError : public ibclient::Exception {
 public:
@@ -47,14 +50,23 @@ private:
     std::optional<QHash<QString, QString>> m_values;
 };
 
-// Reads the [Connection] group of the settings file at path, or throws
-// SettingsError. The file is opened without blocking and every check is made on
-// the opened descriptor, so nothing can be swapped in between check and read:
-// - only a regular file is read (links are followed; what they lead to is checked);
-// - it must belong to the running user with no access for group or others
-//   (0600 or stricter), or to root with no access for others and no write for
-//   the group (0640 or stricter), so that a deployment can share it with a group;
-// - at most MaxSettingsFileSize bytes, in UTF-8.
+// The [Connection] group of a settings file with its passwords in clear, and how the file kept them.
+struct SettingsContents {
+    QHash<QString, QString> values;   // the key Protection left out
+    SettingsProtection protection = SettingsProtection::ClearText;
+};
+
+// Reads the settings file at path, or throws SettingsError:
+// - only a regular file is read (links are followed; what they lead to is checked), and
+//   where the system has owners and modes, it must belong to the running user with no access
+//   for group or others (0600 or stricter), or to root with no access for others and no write
+//   for the group (0640 or stricter), so that a deployment can share it with a group; every
+//   check is made on the opened file, so nothing can be swapped in between check and read;
+// - at most MaxSettingsFileSize bytes, in UTF-8;
+// - a file that names a protection (Protection=) has its passwords in that protected form,
+//   and they must be readable here.
+SettingsContents readSettings(const QString &path);
+// The same, values only.
 QHash<QString, QString> readSettingsFile(const QString &path);
 
 // Parses the [Connection] group of an INI text. A value is the rest of its

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fixup/DeploymentSettings.h"
+#include "fixup/TargetList.h"
 
 #include <QString>
 
@@ -32,9 +33,8 @@ private:
     std::optional<QString> m_databaseFile;
 };
 
-// A path named on the command line, made what the file dialog returns for the
-// same name typed into it: absolute against the current folder, and ".gdb"
-// added when the file name has no extension.
-QString databaseFileFromArgument(const QString &argument, const QString &currentFolder);
+// What the run offers for a chosen file: ServerPrefix and the path in this
+// system's own form (on Windows 127.0.0.1/3050:C:\Data\sys.gdb).
+QString connectionStringForFile(const QString &file);
 
 } // namespace fixup

@@ -1,6 +1,8 @@
 #include "fixup/SettingsReport.h"
 
 #include "fixup/DeploymentSettings.h"
+#include "fixup/DeploymentSettings_p.h"
+#include "fixup/SettingsProtection.h"
 #include "fixup/Texts.h"
 
 #include <ibclient/Exception.h>
@@ -23,15 +25,18 @@ SettingsReport inspectSettings(const QStringList &candidates)
         report.rows.append({false, texts::settingsMissing(candidates)});
         return report;
     }
-    QHash<QString, QString> values;
+    SettingsContents contents;
     try {
-        values = readSettingsFile(report.file);
+        contents = readSettings(report.file);
     } catch (const SettingsError &e) {
         // The reader stops at the first rule broken, and its message names that rule.
         report.rows.append({false, e.message()});
         return report;
     }
-    report.rows.append({true, texts::checkFileRulesPassed()});
+    report.rows.append({true, settingsfiles::rulesPassedText()});
+    if (const std::optional<ProtectionNote> note = protectionNote(contents.protection))
+        report.rows.append({true, note->text, note->warning});
+    const QHash<QString, QString> &values = contents.values;
 
     for (const QString &key : {QStringLiteral("FirstPassword"), QStringLiteral("FallbackPassword")}) {
         const auto found = values.constFind(key);

@@ -1,36 +1,18 @@
 #include "fixup/SettingsWriter.h"
 
 #include "fixup/DeploymentSettings.h"
-#include "fixup/RepairTexts.h"
 #include "fixup/Texts.h"
 
 #include <ibclient/Exception.h>
 #include <ibclient/Win1251.h>
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
-
-#include <cerrno>
-
-#include <fcntl.h>
-#include <grp.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace fixup {
 
 namespace {
 
-SettingsError notWritten(const QString &file, int error)
-{
-    if (error == EACCES || error == EPERM || error == EROFS)
-        return SettingsError(texts::settingsNoRights(file));
-    return SettingsError(texts::settingsNotWritten(file, texts::systemReason(error)));
-}
-
-QString checkedValue(const QString &key, const QString &password)
+QString checkedValue(const QString &key, const QString &password, SettingsProtection protection)
 {
     if (password.isEmpty())
         throw SettingsError(texts::passwordEmpty(key));
@@ -39,111 +21,38 @@ QString checkedValue(const QString &key, const QString &password)
     } catch (const ibclient::Exception &) {
         throw SettingsError(texts::passwordNotWin1251(key));
     }
+    QString text;
     try {
-        return settingsValueText(password);
+        text = settingsValueText(password);
     } catch (const SettingsError &) {
         throw SettingsError(texts::passwordHasLineBreak(key));
     }
+    if (protection == SettingsProtection::ClearText)
+        return text;
+    return QString::fromLatin1(protectBytes(protection, key, password.toUtf8()).toBase64());
 }
 
-// The folder itself, or the nearest folder above it that is there.
-QString nearestExisting(QString folder)
+} // namespace
+
+QByteArray settingsFileText(const QString &first, const QString &fallback, SettingsProtection protection)
+{
+    const QString firstKey = QStringLiteral("FirstPassword");
+    const QString fallbackKey = QStringLiteral("FallbackPassword");
+    QString text = QStringLiteral("# %1\n[Connection]\n").arg(texts::settingsFileHeader());
+    // Before the passwords, so that a reader meets it first.
+    if (protection != SettingsProtection::ClearText)
+        text += QStringLiteral("Protection=%1\n").arg(protectionWord(protection));
+    text += QStringLiteral("%1=%2\n%3=%4\n")
+                .arg(firstKey, checkedValue(firstKey, first, protection), fallbackKey,
+                     checkedValue(fallbackKey, fallback, protection));
+    return text.toUtf8();
+}
+
+QString nearestExistingFolder(QString folder)
 {
     while (!QFileInfo::exists(folder) && QFileInfo(folder).absolutePath() != folder)
         folder = QFileInfo(folder).absolutePath();
     return folder;
-}
-
-// Removes the temporary file unless it was renamed into place.
-class TemporaryFile {
-public:
-    explicit TemporaryFile(const QString &folder)
-        : m_path(QFile::encodeName(folder + QStringLiteral("/.fixup.conf.XXXXXX")))
-    {
-        // mkostemp creates the file with mode 0600 before a byte is written.
-        m_fd = ::mkostemp(m_path.data(), O_CLOEXEC);
-    }
-    ~TemporaryFile()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        if (!m_renamed && m_fd >= 0)
-            ::unlink(m_path.constData());
-    }
-    TemporaryFile(const TemporaryFile &) = delete;
-    TemporaryFile &operator=(const TemporaryFile &) = delete;
-
-    int fd() const { return m_fd; }
-    const char *path() const { return m_path.constData(); }
-    void renamed() { m_renamed = true; }
-
-private:
-    QByteArray m_path;
-    int m_fd = -1;
-    bool m_renamed = false;
-};
-
-} // namespace
-
-SettingsTarget settingsTarget(bool system, const QString &groupName, const QStringList &candidates)
-{
-    SettingsTarget target;
-    target.system = system;
-    if (!system) {
-        target.file = candidates.value(0);
-        return target;
-    }
-    // Only root can make a file that belongs to root.
-    if (::geteuid() != 0)
-        throw SettingsError(texts::systemSettingsNeedRoot());
-    target.file = candidates.value(1);
-    if (target.file.isEmpty())
-        throw SettingsError(texts::noSystemSettingsFolder());
-    if (!groupName.isEmpty()) {
-        const struct group *entry = ::getgrnam(QFile::encodeName(groupName).constData());
-        if (!entry)
-            throw SettingsError(texts::unknownGroup(groupName));
-        target.group = entry->gr_gid;
-    }
-    return target;
-}
-
-QByteArray settingsFileText(const QString &first, const QString &fallback)
-{
-    const QString text = QStringLiteral("# %1\n[Connection]\nFirstPassword=%2\nFallbackPassword=%3\n")
-                             .arg(texts::settingsFileHeader(), checkedValue(QStringLiteral("FirstPassword"), first),
-                                  checkedValue(QStringLiteral("FallbackPassword"), fallback));
-    return text.toUtf8();
-}
-
-void checkWritable(const SettingsTarget &target)
-{
-    const QString folder = nearestExisting(QFileInfo(target.file).absolutePath());
-    if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0)
-        throw notWritten(target.file, errno);
-}
-
-void writeSettingsFile(const SettingsTarget &target, const QByteArray &text, const DurabilityCalls &calls)
-{
-    const QString folder = QFileInfo(target.file).absolutePath();
-    if (!QDir().mkpath(folder))
-        throw notWritten(target.file, errno);
-
-    TemporaryFile temporary(folder);
-    if (temporary.fd() < 0)
-        throw notWritten(target.file, errno);
-    if (target.system) {
-        // root:root 0600, or root:group 0640; chown first, since it may clear mode bits.
-        if (::fchown(temporary.fd(), 0, target.group.value_or(0)) != 0
-            || ::fchmod(temporary.fd(), target.group ? 0640 : 0600) != 0)
-            throw notWritten(target.file, errno);
-    }
-    if (!writeAll(temporary.fd(), text) || calls.fsync(temporary.fd()) != 0
-        || calls.rename(temporary.path(), QFile::encodeName(target.file).constData()) != 0)
-        throw notWritten(target.file, errno);
-    temporary.renamed();
-    // The rename itself is on disk only once the folder is.
-    syncFolder(folder, calls);
 }
 
 } // namespace fixup

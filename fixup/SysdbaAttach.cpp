@@ -62,6 +62,7 @@ std::optional<Failure> attempt(ibclient::Database &database, const QString &conn
 bool attachAsSysdba(ibclient::Database &database, const QString &connectionString, const QString &firstPassword,
                     const std::function<QString()> &fallbackPassword)
 {
+    requireClientCanRead(connectionString);
     return !attempt(database, connectionString, firstPassword) ||
            !attempt(database, connectionString, fallbackPassword());
 }
@@ -78,6 +79,7 @@ QString reasonOf(const Failure &failure, int timeoutSeconds)
 bool attachForBatch(ibclient::Database &database, const QString &connectionString, const BatchLogin &login,
                     QString *reason)
 {
+    requireClientCanRead(connectionString);
     std::optional<ServerLogins::Turn> turn;
     if (login.servers) {
         turn.emplace(*login.servers, serverKey(connectionString));

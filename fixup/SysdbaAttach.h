@@ -21,7 +21,8 @@ struct Passwords {
 // Attaches database to connectionString as sysdba, in WIN1251, with the first password and,
 // only when that fails, with the fallback password, which is asked for only then: the dialog
 // run reads its settings no earlier than it needs them. No error of either attempt escapes;
-// one of fallbackPassword() does. Returns whether the database is attached; the dialog's user
+// one of fallbackPassword() does, and so does the CharsetError of a connection string the client
+// could not read (requireClientCanRead), before any attempt. Returns whether the database is attached; the dialog's user
 // learns only that, never why.
 bool attachAsSysdba(ibclient::Database &database, const QString &connectionString, const QString &firstPassword,
                     const std::function<QString()> &fallbackPassword);
@@ -43,7 +44,8 @@ struct BatchLogin {
 // NotYet while another target is finding out what the server takes. When it fails, *reason says
 // why in the words the run's lines use: of the two attempts, a failure that is not a rejected
 // login (no such file, the network, a timeout) is the one named; when the server rejected both
-// passwords, that is said.
+// passwords, that is said. A connection string the client could not read throws CharsetError
+// before any attempt.
 bool attachForBatch(ibclient::Database &database, const QString &connectionString, const BatchLogin &login,
                     QString *reason);
 

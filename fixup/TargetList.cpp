@@ -1,6 +1,10 @@
 #include "fixup/TargetList.h"
 
 #include "fixup/FixupRun.h"
+#include "fixup/PathRules.h"
+#include "fixup/Texts.h"
+
+#include <ibclient/SystemCharset.h>
 
 #include <QDir>
 #include <QFileInfo>
@@ -89,6 +93,8 @@ const QRegularExpression &pipeForm()
 
 std::optional<Address> addressOf(const QString &connectionString)
 {
+    if (pathrules::isPathOfThisMachine(connectionString))
+        return std::nullopt;
     if (std::optional<Address> address = urlAddress(connectionString))
         return address;
     if (const QRegularExpressionMatch pipe = pipeForm().match(connectionString); pipe.hasMatch())
@@ -135,6 +141,32 @@ QString withoutDotsAndDoubledSlashes(const QString &path)
     return start + kept.join(QLatin1Char('/'));
 }
 
+// A path a Windows server reads: a drive letter or a share. Its file system knows no letter case
+// and takes "/" for "\\", whichever system the target was written on.
+bool isWindowsPath(const QString &path)
+{
+    const bool drive = path.size() >= 3 && path[1] == QLatin1Char(':') && path[0].isLetter() &&
+                       path[0].unicode() < 0x80 && (path[2] == QLatin1Char('\\') || path[2] == QLatin1Char('/'));
+    return drive || path.startsWith(QLatin1String("\\\\"));
+}
+
+// In the simple mapping of each letter to its capital, as the file system compares names: "ß"
+// stays one letter.
+QString windowsPathKey(const QString &path)
+{
+    QString slashes = path;
+    slashes.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    QString key;
+    for (const char32_t c : withoutDotsAndDoubledSlashes(slashes).toUcs4())
+        key += QChar::fromUcs4(QChar::toUpper(c));
+    return key;
+}
+
+QString pathKey(const QString &path)
+{
+    return isWindowsPath(path) ? windowsPathKey(path) : withoutDotsAndDoubledSlashes(path);
+}
+
 } // namespace
 
 bool isConnectionString(const QString &target)
@@ -154,13 +186,27 @@ QString sameDatabaseKey(const QString &connectionString)
     const std::optional<Address> address = addressOf(connectionString);
     if (!address)
         return connectionString;
-    return serverPart(*address) + QLatin1Char(':') + withoutDotsAndDoubledSlashes(address->path);
+    return serverPart(*address) + QLatin1Char(':') + pathKey(address->path);
 }
 
 QString serverKey(const QString &connectionString)
 {
     const std::optional<Address> address = addressOf(connectionString);
     return address ? serverPart(*address) : QString();
+}
+
+void requireClientCanRead(const QString &connectionString)
+{
+    char32_t missing = 0;
+    if (ibclient::SystemCharset::encode(connectionString, &missing))
+        return;
+    const QString codePoint = QStringLiteral("U+%1").arg(uint(missing), 4, 16, QLatin1Char('0')).toUpper();
+    // Half a surrogate pair cannot be shown, only named.
+    const bool showable = QChar::isPrint(missing) && !QChar::isSurrogate(missing);
+    const QString character = showable ? QStringLiteral("„%1“ (%2)").arg(QString::fromUcs4(&missing, 1), codePoint)
+                                       : codePoint;
+    throw ibclient::CharsetError(
+        texts::connectionStringNotCarried(connectionString, character, ibclient::SystemCharset::name()), missing);
 }
 
 QStringList distinctTargets(const QStringList &targets, const QString &currentFolder)
@@ -174,7 +220,7 @@ QStringList distinctTargets(const QStringList &targets, const QString &currentFo
             const QString file = databaseFileFromArgument(target, currentFolder);
             const QString canonical = QFileInfo(file).canonicalFilePath();
             if (!canonical.isEmpty())
-                key = sameDatabaseKey(QString::fromUtf16(ServerPrefix) + canonical);
+                key = sameDatabaseKey(QString::fromUtf16(ServerPrefix) + QDir::toNativeSeparators(canonical));
         }
         if (seen.contains(key))
             continue;
@@ -182,6 +228,15 @@ QStringList distinctTargets(const QStringList &targets, const QString &currentFo
         distinct << connectionString;
     }
     return distinct;
+}
+
+QString databaseFileFromArgument(const QString &argument, const QString &currentFolder)
+{
+    // The file dialog's own rule: the suffix goes on a name without any dot.
+    QString path = pathrules::absolutePath(QDir::fromNativeSeparators(argument), currentFolder);
+    if (!QFileInfo(path).fileName().contains(QLatin1Char('.')))
+        path += QLatin1Char('.') + texts::openDialogDefaultSuffix();
+    return QDir::toNativeSeparators(path);
 }
 
 std::optional<QStringList> targetsFromText(const QString &text, int *refusedLine)

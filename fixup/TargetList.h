@@ -26,10 +26,20 @@ QString sameDatabaseKey(const QString &connectionString);
 // The way there, host and port alone, as in sameDatabaseKey: the server that checks the login.
 QString serverKey(const QString &connectionString);
 
+// Throws ibclient::CharsetError, in the run's words, when the client library could not read
+// connectionString in the process's character set (ibclient::SystemCharset): sent with a
+// substitute character, it would name another file.
+void requireClientCanRead(const QString &connectionString);
+
 // The targets as connection strings, each database once, where it was first named. A path on
 // this machine that exists counts as the file it is (links and ".." followed), one that does
 // not as it is written.
 QStringList distinctTargets(const QStringList &targets, const QString &currentFolder);
+
+// A path named on the command line, made what the file dialog returns for the same name typed
+// into it: absolute against the current folder (see pathrules::absolutePath), ".gdb" added when
+// the file name has no extension, in this system's own separators.
+QString databaseFileFromArgument(const QString &argument, const QString &currentFolder);
 
 // The targets of a list: one a line, surrounding spaces dropped, blank lines and lines starting
 // with # skipped. A target line holding a NUL would name another file than it shows (the client

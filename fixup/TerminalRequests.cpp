@@ -7,6 +7,7 @@
 #include "fixup/DeploymentSettings.h"
 #include "fixup/PasswordInput.h"
 #include "fixup/SettingsReport.h"
+#include "fixup/SettingsTexts.h"
 #include "fixup/SettingsWriter.h"
 
 #include <QCoreApplication>
@@ -23,7 +24,7 @@ int setPasswords(const CommandLine &commandLine, QTextStream &out, QTextStream &
         settingsTarget(commandLine.systemFile(), commandLine.group(), DeploymentSettings::defaultFiles());
     checkWritable(target);
     const PasswordPair passwords = readPasswords(::fileno(stdin), err);
-    writeSettingsFile(target, settingsFileText(passwords.first, passwords.fallback));
+    writeSettingsFile(target, settingsFileText(passwords.first, passwords.fallback, target.protection));
     out << texts::passwordsWritten(target.file) << '\n';
     return 0;
 }
@@ -33,7 +34,7 @@ int checkSettings(QTextStream &out)
     const SettingsReport report = inspectSettings(DeploymentSettings::defaultFiles());
     out << texts::checkSettingsFile(report.file) << '\n';
     for (const SettingsReport::Row &row : report.rows)
-        out << texts::checkRow(row.passed, row.text) << '\n';
+        out << (row.warning ? texts::checkNoticeRow(row.text) : texts::checkRow(row.passed, row.text)) << '\n';
     out << texts::checkVerdict(report.passed()) << '\n';
     return report.passed() ? 0 : 1;
 }

@@ -132,13 +132,15 @@ inline QString optionHelp() { return QStringLiteral("Показва тази п�
 inline QString optionVersion() { return QStringLiteral("Показва версията на програмата."); }
 inline QString optionSetPasswords()
 {
-    return QStringLiteral("Записва първата и резервната парола във файла с настройките. На терминал пита "
-                          "за всяка два пъти, без да я показва; иначе ги чете от стандартния вход, по една на ред.");
+    return QStringLiteral("Записва първата и резервната парола във файла с настройките (на Windows "
+                          "шифровани с DPAPI за потребителя). На терминал пита за всяка два пъти, без да я "
+                          "показва; иначе ги чете от стандартния вход, по една на ред.");
 }
 inline QString optionSystem()
 {
-    return QStringLiteral("С --set-passwords: записва общия файл /etc/xdg/fixup/fixup.conf вместо този на "
-                          "потребителя (само root).");
+    return QStringLiteral("С --set-passwords: записва общия файл вместо този на потребителя: "
+                          "/etc/xdg/fixup/fixup.conf (само root), на Windows %ProgramData%\\fixup\\fixup.conf, "
+                          "шифрован с DPAPI за машината (само администратор).");
 }
 inline QString optionGroup()
 {
@@ -263,6 +265,16 @@ inline QString targetListNulByte(const QString &file, int line)
     return QStringLiteral("Ред %2 на списъка с бази %1 съдържа нулев байт (NUL); списъкът не е използван.")
         .arg(file)
         .arg(line);
+}
+// A character of the connection string that the client would send as another one, so that the
+// server would look for another file; charset is the system's ("Windows-1251", "UTF-8").
+inline QString connectionStringNotCarried(const QString &connectionString, const QString &character,
+                                          const QString &charset)
+{
+    return QStringLiteral("Връзката „%1“ съдържа знака %2, който кодовата таблица на системата (%3) не може да "
+                          "предаде: сървърът би търсил друг файл. Изберете път без този знак (преименувайте "
+                          "папката или файла).")
+        .arg(connectionString, character, charset);
 }
 inline QString systemNeedsSetPasswords() { return QStringLiteral("--system се използва само със --set-passwords."); }
 inline QString groupNeedsSystem() { return QStringLiteral("--group се използва само със --set-passwords --system."); }

@@ -3,6 +3,7 @@
 #include "ClientApi.h"
 #include "DatabaseError.h"
 #include "ReleaseOrder_p.h"
+#include "SystemCharset.h"
 #include "Win1251.h"
 
 namespace ibclient {
@@ -22,7 +23,25 @@ char itemFor(const QString &name)
     return 0;
 }
 
+QString codePoint(char32_t character)
+{
+    return QStringLiteral("U+%1").arg(uint(character), 4, 16, QLatin1Char('0')).toUpper();
+}
+
 } // namespace
+
+QByteArray Database::clientForm(const QString &text, const QString &what, bool quote)
+{
+    char32_t missing = 0;
+    if (std::optional<QByteArray> bytes = SystemCharset::encode(text, &missing))
+        return *bytes;
+    // Sent with a substitute, the text would name another file or another password.
+    const QString character = quote ? QStringLiteral("\"%1\" (%2)").arg(QString::fromUcs4(&missing, 1), codePoint(missing))
+                                    : QStringLiteral("a character");
+    throw CharsetError(QStringLiteral("%1 holds %2 that the client's character set, %3, cannot carry")
+                           .arg(what, character, SystemCharset::name()),
+                       missing);
+}
 
 Database::Database()
 {
@@ -81,7 +100,7 @@ QByteArray Database::parameterBlock(const QStringList &params)
         // The client reads the user name and the password in the process's character set (as it
         // reads the database name), not in lc_ctype, which governs the connection's data.
         if (item == isc_dpb_user_name || item == isc_dpb_password)
-            value = text.toLocal8Bit();
+            value = clientForm(text, QStringLiteral("Connection parameter %1").arg(name), false);
         if (value.size() > 255)
             throw Exception(QStringLiteral("Connection parameter %1 is too long").arg(name));
         block += item;
@@ -95,7 +114,7 @@ void Database::attach()
 {
     if (m_name.isEmpty())
         throw Exception(QStringLiteral("Database name is missing"));
-    const QByteArray name = m_name.toLocal8Bit();
+    const QByteArray name = clientForm(m_name, QStringLiteral("Database name"), true);
     const QByteArray block = parameterBlock(m_params);
     if (name.size() > SHRT_MAX || block.size() > SHRT_MAX)
         throw Exception(QStringLiteral("Database name is too long"));

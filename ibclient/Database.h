@@ -20,9 +20,9 @@ class LayerKey;
 // parameter block items user_name, password, lc_ctype and connect_timeout in the order of the
 // lines, each value at most 255 bytes. CONNECT_TIMEOUT is a number of seconds: how long the client
 // waits for a server that took the connection to answer it (0: the client's own setting).
-// User name and password go in the process's local 8-bit form (UTF-8), which the client reads
-// them in, and must also be text WIN1251 can carry; lc_ctype goes as it is. Any other line is an
-// error at attachment.
+// User name and password go in the process's character set (SystemCharset), which the client
+// reads them in, and must also be text WIN1251 can carry; lc_ctype goes as it is. Any other line
+// is an error at attachment.
 //
 // Transactions are made on a database (Transaction(Database &)) and must be released before it:
 // in a build with assertions on (no NDEBUG) the database counts them and its destructor stops
@@ -50,8 +50,9 @@ public:
     void setLoginPrompt(bool prompt) { m_loginPrompt = prompt; }
     bool LoginPrompt() const { return m_loginPrompt; }
 
-    // "host/port:path"; sent in the process's local 8-bit encoding, which the client converts.
-    // Changing it while attached is an error; setting the same text again does nothing.
+    // "host/port:path"; sent in the process's character set (SystemCharset), which the client
+    // converts; a name it cannot carry fails the attachment with CharsetError, never sent with a
+    // substitute. Changing it while attached is an error; setting the same text again does nothing.
     void setDatabaseName(const QString &name);
     QString DatabaseName() const { return m_name; }
 
@@ -63,8 +64,12 @@ public:
     bool Connected() const { return m_handle.isSet(); }
 
     // The parameter block that an attachment with these lines sends. Throws Exception for an
-    // unknown line or a value longer than 255 bytes.
+    // unknown line or a value longer than 255 bytes, CharsetError for a user name or password
+    // the process's character set cannot carry.
     static QByteArray parameterBlock(const QStringList &params);
+    // text in the process's character set, as the client reads a database name; throws
+    // CharsetError, naming what (and the character when quote), when it cannot carry text.
+    static QByteArray clientForm(const QString &text, const QString &what, bool quote);
 
     // Drops the attached database file on the server; the attachment ends with it. On failure
     // the database stays attached.

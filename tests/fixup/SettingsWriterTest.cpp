@@ -2,6 +2,7 @@
 #include "QtPrinters.h"
 
 #include <fixup/DeploymentSettings.h>
+#include <fixup/DurableFile.h>
 #include <fixup/SettingsWriter.h>
 
 #include <QDir>
@@ -89,7 +90,7 @@ TEST(SettingsWriter, FlushesTheTemporaryFileBeforeTheRenameAndTheFolderAfterIt)
         target.file = file;
         bool refused = false;
         try {
-            fixup::writeSettingsFile(target, text, {tracedFsync, tracedRename});
+            fixup::writeSettingsFile(target, text, fixup::DurabilityCalls {tracedFsync, tracedRename});
         } catch (const fixup::SettingsError &) {
             refused = true;
         }
