@@ -96,7 +96,7 @@ TEST(PasswordConsole, EchoIsOffWhileTypingAndTheModeComesBackOnEveryPath)
         {"both typed twice", {"Тайна№7\r\n", "Тайна№7\r\n", "резерва, д'ок\r\n", "резерва, д'ок\r\n"}, -1, {},
          {QStringLiteral("Тайна№7"), QStringLiteral("резерва, д'ок")}},
         {"a line longer than a read", {longOne + "\r\n", longOne + "\r\n", "b\r\n", "b\r\n"}, -1, {}, {longOne, QStringLiteral("b")}},
-        {"the second entry differs", {"първа\r\n", "първа\r\n"}, -1, passwordsDiffer(), {}},
+        {"the second entry differs", {"първа\r\n", "перва\r\n"}, -1, passwordsDiffer(), {}},
         {"Ctrl+Z ends the input", {"първа\r\n", "първа\r\n", "\x1a\r\n"}, -1, passwordInputEnded(), {}},
         {"the console closes", {"първа\r\n"}, -1, passwordInputEnded(), {}},
         {"a read fails", {"първа\r\n", "първа\r\n"}, 1, passwordInputUnreadable(), {}},
