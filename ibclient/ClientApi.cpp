@@ -1,13 +1,13 @@
 #include "ClientApi.h"
 
+#include "ClientLibrary.h"
 #include "ClientLibraryError.h"
 
 #include <QString>
 
 #include <atomic>
 #include <mutex>
-
-#include <dlfcn.h>
+#include <optional>
 
 namespace ibclient {
 
@@ -18,34 +18,49 @@ namespace {
 std::mutex loading;
 ClientApi loadedTable;
 std::atomic<bool> loaded = false;
-QByteArray libraryName = ClientApi::defaultLibraryName; // under `loading`
+QByteArray libraryName; // under `loading`; empty: the default names in turn
 std::atomic<const ClientApi *> override_ = nullptr;
 
 // The text names the library the product loads, also when a test has asked for another file.
 QString notFoundMessage()
 {
     return QStringLiteral("InterBase library %1 not found in the path. Please install InterBase to use this functionality")
-        .arg(QLatin1String(ClientApi::defaultLibraryName));
+        .arg(QLatin1String(ClientLibrary::defaultNames().constFirst()));
 }
 
-void load()
+// The table of the file, or nothing when it does not load or lacks an entry point.
+std::optional<ClientApi> tableOf(const QByteArray &fileName)
 {
-    void *handle = dlopen(libraryName.constData(), RTLD_NOW | RTLD_LOCAL);
+    void *handle = ClientLibrary::open(fileName);
     if (!handle)
-        throw ClientLibraryError(notFoundMessage());
+        return std::nullopt;
     ClientApi table;
     bool complete = true;
-#define IBCLIENT_RESOLVE(name)                                                         \
-    table.name = reinterpret_cast<decltype(table.name)>(dlsym(handle, #name));         \
+#define IBCLIENT_RESOLVE(name)                                                                  \
+    table.name = reinterpret_cast<decltype(table.name)>(ClientLibrary::resolve(handle, #name)); \
     complete = complete && table.name != nullptr;
     IBCLIENT_ALL_CALLS(IBCLIENT_RESOLVE)
 #undef IBCLIENT_RESOLVE
     if (!complete) {
-        dlclose(handle);
-        throw ClientLibraryError(notFoundMessage());
+        ClientLibrary::close(handle);
+        return std::nullopt;
     }
-    loadedTable = table;
-    loaded.store(true, std::memory_order_release);
+    return table;
+}
+
+// A file that loads but lacks an entry point (another vendor's older client under the first
+// name) gives way to the next name.
+void load()
+{
+    const QList<QByteArray> names = libraryName.isEmpty() ? ClientLibrary::defaultNames() : QList{libraryName};
+    for (const QByteArray &name : names) {
+        if (const std::optional<ClientApi> table = tableOf(name)) {
+            loadedTable = *table;
+            loaded.store(true, std::memory_order_release);
+            return;
+        }
+    }
+    throw ClientLibraryError(notFoundMessage());
 }
 
 } // namespace
@@ -71,7 +86,7 @@ bool ClientApi::setLibraryName(const QByteArray &fileName)
     const std::lock_guard lock(loading);
     if (loaded)
         return false;
-    libraryName = fileName.isEmpty() ? QByteArray(defaultLibraryName) : fileName;
+    libraryName = fileName;
     return true;
 }
 

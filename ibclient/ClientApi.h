@@ -36,16 +36,14 @@ namespace ibclient {
 #define IBCLIENT_ALL_CALLS(X) IBCLIENT_STATUS_CALLS(X) IBCLIENT_OTHER_CALLS(X)
 
 // The table of entry points, resolved by name once per process from the client library
-// (dlopen, never unloaded). Every call of this layer goes through current(), so this table is
-// also the test seam: ClientApiOverride installs another table (for example one that counts
-// calls or makes a chosen call fail and passes everything else to library()).
+// (loaded at run time, never unloaded; ClientLibrary.h says which files). Every call of this
+// layer goes through current(), so this table is also the test seam: ClientApiOverride installs
+// another table (for example one that counts calls or makes a chosen call fail and passes
+// everything else to library()).
 struct ClientApi {
 #define IBCLIENT_MEMBER(name) decltype(&::name) name = nullptr;
     IBCLIENT_ALL_CALLS(IBCLIENT_MEMBER)
 #undef IBCLIENT_MEMBER
-
-    // The file name loaded by default.
-    static constexpr const char *defaultLibraryName = "libfbclient.so.2";
 
     // Loads the library on the first call (once per process, safe from any thread) and returns
     // its table. Throws ClientLibraryError when it cannot be loaded or lacks an entry point; a
@@ -55,8 +53,8 @@ struct ClientApi {
     // The table in force: an installed override, else library(). Throws like library().
     static const ClientApi &current();
 
-    // Test only: the file name to load instead of the default, for the next loading
-    // attempt. An empty name restores the default. Once loaded, the library stays.
+    // Test only: the file name to load instead of the default ones, for the next loading
+    // attempt. An empty name restores the defaults. Once loaded, the library stays.
     // Returns false (and changes nothing) when the library is loaded already.
     static bool setLibraryName(const QByteArray &fileName);
     static bool isLoaded();

@@ -83,6 +83,23 @@ TEST(BatchRunner, RunsEveryTargetOnceAndNoMoreAtOnceThanAsked)
     }
 }
 
+// Workers that match patterns, as the runs' own do, end cleanly: on Windows a thread that had run
+// a just-in-time compiled pattern could crash the process as it ended.
+TEST(BatchRunner, WorkersThatMatchPatternsEndCleanly)
+{
+    for (int round = 0; round < 8; ++round) {
+        const std::atomic<bool> stop{false};
+        fixup::BatchRunner runner(numbered(16), 4, [](const QString &target) {
+            return TargetResult{Verdict::UpToDate, fixup::oneLine(target + QStringLiteral("\r\nline\nend"))};
+        }, stop);
+        runner.start();
+        const std::vector<FinishedTarget> all = collect(runner);
+        ASSERT_EQ(all.size(), 16u);
+        for (const FinishedTarget &finished : all)
+            EXPECT_EQ(finished.result.message, finished.target + QStringLiteral("; line; end"));
+    }
+}
+
 TEST(BatchRunner, OneJobRunsInOrderAndAFailureStopsNothing)
 {
     const std::atomic<bool> stop{false};

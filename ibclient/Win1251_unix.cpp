@@ -1,6 +1,7 @@
 #include "Win1251.h"
 
 #include "Exception.h"
+#include "Win1251_p.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -9,10 +10,13 @@ namespace ibclient {
 
 QByteArray Win1251::encode(const QString &text, const QString &what)
 {
+    // The converter turns a lone surrogate into '?' without a word.
+    if (!text.isValidUtf16())
+        throw Exception(win1251CannotCarry(what));
     QStringEncoder encoder("windows-1251");
     QByteArray bytes = encoder.encode(text);
     if (encoder.hasError())
-        throw Exception(QStringLiteral("%1 holds characters that WIN1251 cannot carry").arg(what));
+        throw Exception(win1251CannotCarry(what));
     return bytes;
 }
 
