@@ -145,6 +145,8 @@ TEST(DurableFile, AKeptFilesNameIsAFileNameOnEitherSystem)
         QStringLiteral("\\\\server\\share\\sys.gdb"),
         QStringLiteral("inet://[::1]:3051/alias?role=\"x\"|<y>*"),
         QStringLiteral("10.0.4.7/3050:/srv/app/sys.gdb"),
+        // Cut to the end that tells most; with the folder longer than Windows' old 260 characters.
+        QStringLiteral("db7:/srv/") + QString(300, QLatin1Char('a')) + QStringLiteral("/sys.gdb"),
     };
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());

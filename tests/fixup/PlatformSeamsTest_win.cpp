@@ -28,6 +28,7 @@ struct FakeConsole {
     std::vector<DWORD> modesSet;
     QStringList typed;
     bool modeUnreadable = false;
+    bool modeUnsettable = false;
     int failingRead = -1;
     int reads = 0;
     int readsWithEcho = 0;
@@ -45,7 +46,7 @@ BOOL WINAPI fakeGetMode(HANDLE handle, DWORD *mode)
 
 BOOL WINAPI fakeSetMode(HANDLE handle, DWORD mode)
 {
-    if (handle != consoleHandle)
+    if (handle != consoleHandle || console->modeUnsettable)
         return FALSE;
     console->mode = mode;
     console->modesSet.push_back(mode);
@@ -150,17 +151,24 @@ TEST(PasswordConsole, EachAnswerEndsItsPromptsLine)
                          + askFallbackPasswordAgain() + '\n');
 }
 
-TEST(PasswordConsole, AConsoleWhoseModeCannotBeReadIsNeitherChangedNorRead)
+// A console whose echo cannot be turned off is not asked for a password at all.
+TEST(PasswordConsole, AConsoleWhoseModeCannotBeReadOrSetIsNotRead)
 {
-    FakeConsole fake;
-    fake.modeUnreadable = true;
-    fake.typed = QStringList{"a1\r\n"};
-    console = &fake;
-    QString shown;
-    QTextStream prompts(&shown);
-    EXPECT_THROW(fixup::askOnConsole(consoleHandle, prompts, fakeCalls), fixup::SettingsError);
-    EXPECT_TRUE(fake.modesSet.empty());
-    EXPECT_EQ(fake.reads, 0);
+    for (const bool unreadable : {true, false}) {
+        SCOPED_TRACE(unreadable ? "the mode cannot be read" : "the mode cannot be set");
+        FakeConsole fake;
+        fake.modeUnreadable = unreadable;
+        fake.modeUnsettable = !unreadable;
+        fake.typed = QStringList{"a1\r\n"};
+        console = &fake;
+        QString shown;
+        QTextStream prompts(&shown);
+        EXPECT_THROW(fixup::askOnConsole(consoleHandle, prompts, fakeCalls), fixup::SettingsError);
+        EXPECT_TRUE(fake.modesSet.empty());
+        EXPECT_EQ(fake.reads, 0);
+        prompts.flush();
+        EXPECT_TRUE(shown.isEmpty()) << shown.toStdString();
+    }
 }
 
 // A script's pipe, for real: Windows' tools end their lines with "\r\n", and the bytes are UTF-8.
