@@ -1,6 +1,7 @@
 // Batches: a list of texts sorted and converted once, as a sorted list keeps them.
 
 #include "ComboBoxNew/ListStore.h"
+#include "ComboBoxNew/SortKeys.h"
 
 #include <QHashFunctions>
 #include <QLocale>
@@ -20,11 +21,17 @@ namespace {
 constexpr qsizetype kSplitFrom = 20000;
 constexpr quint32 kEmpty = 0xffffffffu;
 
-// In the C locale Qt's sort keys are the texts' bytes, case and all, while its comparison
-// folds the case of each character: there the case-folded texts serve as keys.
-bool keysFollowTheComparison()
+// How a batch's texts are compared while it is sorted: by Qt's sort keys where they follow its
+// comparison. In the C locale the keys are the texts' bytes, case and all, while the comparison
+// folds the case of each character: there the case-folded texts serve as keys. Where the
+// platform's keys do not follow the comparison, the texts are compared themselves.
+enum class Keying { Collation, Folded, Texts };
+
+Keying batchKeying()
 {
-    return QLocale().language() != QLocale::C;
+    if (QLocale().language() == QLocale::C)
+        return Keying::Folded;
+    return sortKeysFollowTheCollator() ? Keying::Collation : Keying::Texts;
 }
 
 // Equal texts are keyed and sorted once: each text is given the number of its distinct text.
@@ -98,9 +105,10 @@ struct DistinctTexts
 };
 
 // The sort keys of one part's distinct texts, and the part sorted by them. The keys are Qt's
-// collation keys, or where those do not follow the comparison, each text's characters folded
-// as QString::compare(…, Qt::CaseInsensitive) folds them, a low surrogate with its pair: two
-// such keys compare as that comparison compares the texts.
+// collation keys; in the C locale each text's characters folded as
+// QString::compare(…, Qt::CaseInsensitive) folds them, a low surrogate with its pair (two such
+// keys compare as that comparison compares the texts); where the platform's keys do not follow
+// the collator, the texts themselves.
 struct SortedPart
 {
     // A distinct text in the sort: its first eight folded characters packed decide most
@@ -115,9 +123,10 @@ struct SortedPart
         quint32 distinct = 0;  // its number among all distinct texts
     };
 
-    bool useKeys;
+    Keying keying;
     QCollator collator = listCollator();
     std::vector<QCollatorSortKey> keys{};
+    std::vector<QStringView> texts{};
     std::vector<char32_t> folded{};
     std::vector<size_t> foldedStart{};
     std::vector<Entry> entries{};
@@ -126,9 +135,12 @@ struct SortedPart
     {
         Entry entry;
         entry.distinct = distinct;
-        if (useKeys) {
+        if (keying == Keying::Collation) {
             entry.key = static_cast<quint32>(keys.size());
             keys.push_back(collator.sortKey(text.toString()));
+        } else if (keying == Keying::Texts) {
+            entry.key = static_cast<quint32>(texts.size());
+            texts.push_back(text);
         } else {
             entry.key = static_cast<quint32>(foldedStart.size());
             const size_t start = folded.size();
@@ -169,8 +181,12 @@ struct SortedPart
     static int compare(const SortedPart &partA, const Entry &a, const SortedPart &partB,
                        const Entry &b)
     {
-        if (partA.useKeys)
+        if (partA.keying == Keying::Collation)
             return partA.keys[a.key].compare(partB.keys[b.key]);
+        if (partA.keying == Keying::Texts) {
+            const int c = partA.collator.compare(partA.texts[a.key], partB.texts[b.key]);
+            return c < 0 ? -1 : c > 0 ? 1 : 0;
+        }
         if (a.high != b.high)
             return a.high < b.high ? -1 : 1;
         if (a.low != b.low)
@@ -186,11 +202,11 @@ ListBatchData ListStore::prepare(const QStringList &texts)
 {
     const size_t count = static_cast<size_t>(texts.size());
     const int parts = texts.size() >= kSplitFrom ? 2 : 1;
-    const bool useKeys = keysFollowTheComparison();
+    const Keying keying = batchKeying();
 
     // Each part keys and sorts its own distinct texts; the two sorted parts are then merged.
     const DistinctTexts distinct(texts, parts);
-    std::vector<SortedPart> sorted(static_cast<size_t>(parts), SortedPart{useKeys});
+    std::vector<SortedPart> sorted(static_cast<size_t>(parts), SortedPart{keying});
     onBothCores(parts > 1, [&](int part) {
         SortedPart &own = sorted[static_cast<size_t>(part)];
         const std::vector<quint32> &first = distinct.first[static_cast<size_t>(part)];

@@ -1,6 +1,6 @@
 #include "MessDlgs/CancelCaption.h"
 
-#include <QStringDecoder>
+#include "MessDlgs/CodePage.h"
 
 #include <array>
 
@@ -10,21 +10,21 @@ namespace {
 
 struct Caption {
     const char *bytes;
-    const char *codePage; // null for plain ASCII
+    unsigned codePage; // 0 for plain ASCII
 };
 
 // Row 0 also stands for every index from 10 up.
 constexpr std::array<Caption, 10> captions{{
-    {"Cancel", nullptr},
-    {"\xCE\xF2\xEC\xE5\xED\xE0", "windows-1251"},
-    {"Cancela", nullptr},
-    {"Vazge\xE7", "windows-1254"},
-    {"Abbrechen", nullptr},
-    {"Annuleren", nullptr},
-    {"Annuler", nullptr},
-    {"\xA2\xEA\xF5\xF1\xEF", "windows-1253"},
-    {"Cancelar", nullptr},
-    {"\xCE\xF2\xEC\xFF\xED\xE0", "windows-1251"},
+    {"Cancel", 0},
+    {"\xCE\xF2\xEC\xE5\xED\xE0", 1251},
+    {"Cancela", 0},
+    {"Vazge\xE7", 1254},
+    {"Abbrechen", 0},
+    {"Annuleren", 0},
+    {"Annuler", 0},
+    {"\xA2\xEA\xF5\xF1\xEF", 1253},
+    {"Cancelar", 0},
+    {"\xCE\xF2\xEC\xFF\xED\xE0", 1251},
 }};
 
 const Caption &captionFor(DialogLanguage language)
@@ -45,8 +45,7 @@ QString cancelCaptionText(DialogLanguage language)
     const Caption &caption = captionFor(language);
     if (!caption.codePage)
         return QString::fromLatin1(caption.bytes);
-    QStringDecoder decode(caption.codePage);
-    return decode(QByteArray(caption.bytes));
+    return fromCodePage(caption.bytes, caption.codePage);
 }
 
 } // namespace MessDlgs

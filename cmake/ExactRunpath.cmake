@@ -6,7 +6,11 @@
 #   fixup_exact_runpath(<target> DESTINATION <dir> COMPONENT <component> USES <library>...)
 # DESTINATION and COMPONENT are those of the target's install(TARGETS); USES names the tree's
 # libraries it links, directly or not.
+# Windows has no RUNPATH: a program finds its DLLs in its own folder and on the search path.
 function(fixup_exact_runpath target)
+  if(WIN32)
+    return()
+  endif()
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "DESTINATION;COMPONENT" "USES")
   set(dirs)
   foreach(library IN LISTS arg_USES)

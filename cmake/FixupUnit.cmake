@@ -10,7 +10,8 @@
 #                    is visible; shared unless the project sets BUILD_SHARED_LIBS OFF
 #   <Unit>_internal  a static library of the same objects, for tests that reach the internals
 # and installs the library (component <Unit>_runtime) and for development (<Unit>_dev) its public
-# headers and export header under include/<Unit>/, the .so link, an exported CMake package
+# headers and export header under include/<Unit>/, the .so link (on Windows the DLL in bin/ and its
+# import library), an exported CMake package
 # <Unit>::<Unit> with a version file and a pkg-config file; packaging/ makes Debian packages
 # of the two components.
 # Per directory: the modules below keep what they need in variables of the including directory.
@@ -65,6 +66,11 @@ function(fixup_add_unit unit)
     VERSION ${arg_VERSION}
     SOVERSION ${arg_SOVERSION}
     EXPORT_NAME ${unit})
+  # Windows names a DLL and its import library after the unit alone (<Unit>.dll, <Unit>.dll.a);
+  # the linker finds the import library for -l<Unit> all the same.
+  if(WIN32)
+    set_target_properties(${unit} PROPERTIES PREFIX "" IMPORT_PREFIX "")
+  endif()
   target_include_directories(${unit} PUBLIC
     $<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}/..>
     $<BUILD_INTERFACE:${CMAKE_CURRENT_BINARY_DIR}/include>
@@ -79,7 +85,10 @@ function(fixup_add_unit unit)
   set(cmakedir ${CMAKE_INSTALL_LIBDIR}/cmake/${unit})
 
   # A shared library is not a program: no execute bit (Debian's policy, and lintian, say so).
+  # A DLL goes where Windows programs find it, beside them in bin/; its import library is the
+  # ARCHIVE part.
   install(TARGETS ${unit} EXPORT ${unit}Targets
+    RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT ${runtime}
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
       PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
       COMPONENT ${runtime} NAMELINK_COMPONENT ${dev}

@@ -59,31 +59,13 @@ inline QString checkNoticeRow(const QString &text)
     return QStringLiteral("  [внимание] ") + text;
 }
 
+inline QString noProgramDataFolder()
+{
+    return QStringLiteral("Не е известна папката за общите настройки (%ProgramData%).");
+}
 inline QString systemSettingsNeedAdministrator()
 {
     return QStringLiteral("Общият файл с настройки се записва само от администратор: пуснете fixup "
                           "--set-passwords --system от команден ред, стартиран като администратор.");
 }
-// Why a file could not be written, from a Windows error code.
-inline QString windowsReason(unsigned long error)
-{
-    switch (error) {
-    case 2:   // ERROR_FILE_NOT_FOUND
-    case 3:   // ERROR_PATH_NOT_FOUND
-        return QStringLiteral("част от пътя не съществува");
-    case 5:   // ERROR_ACCESS_DENIED
-        return QStringLiteral("няма права за запис");
-    case 32:  // ERROR_SHARING_VIOLATION
-    case 33:  // ERROR_LOCK_VIOLATION
-        return QStringLiteral("файлът е отворен от друга програма");
-    case 39:  // ERROR_HANDLE_DISK_FULL
-    case 112: // ERROR_DISK_FULL
-        return QStringLiteral("няма място на диска");
-    case 267: // ERROR_DIRECTORY
-        return QStringLiteral("част от пътя не е папка");
-    default:
-        return QStringLiteral("системна грешка %1").arg(error);
-    }
-}
-
 } // namespace fixup::texts

@@ -44,10 +44,14 @@ void checkWritable(const SettingsTarget &target);
 // On failure the old file is left as it was, no temporary file remains, and
 // SettingsError says why.
 void writeSettingsFile(const SettingsTarget &target, const QByteArray &text);
-// The same, with the calls that make it durable given (Linux: where a test traces them).
+// The same, with the calls that make it durable given, where a test traces them.
 void writeSettingsFile(const SettingsTarget &target, const QByteArray &text, const DurabilityCalls &calls);
 
 // The folder itself, or the nearest folder above it that is there.
 QString nearestExistingFolder(QString folder);
+
+// The refusal for a settings file that could not be written, from errno's value.
+class SettingsError;
+SettingsError settingsNotWritten(const QString &file, int error);
 
 } // namespace fixup

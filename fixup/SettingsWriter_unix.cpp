@@ -1,11 +1,9 @@
 #include "fixup/SettingsWriter.h"
+#include "fixup/SettingsWriter_p.h"
 
 #include "fixup/DeploymentSettings.h"
-#include "fixup/DurableFile.h"
-#include "fixup/RepairTexts.h"
 #include "fixup/Texts.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -20,13 +18,6 @@ namespace fixup {
 
 namespace {
 
-SettingsError notWritten(const QString &file, int error)
-{
-    if (error == EACCES || error == EPERM || error == EROFS)
-        return SettingsError(texts::settingsNoRights(file));
-    return SettingsError(texts::settingsNotWritten(file, texts::systemReason(error)));
-}
-
 gid_t groupId(const QString &name)
 {
     const struct group *entry = ::getgrnam(QFile::encodeName(name).constData());
@@ -34,35 +25,6 @@ gid_t groupId(const QString &name)
         throw SettingsError(texts::unknownGroup(name));
     return entry->gr_gid;
 }
-
-// Removes the temporary file unless it was renamed into place.
-class TemporaryFile {
-public:
-    explicit TemporaryFile(const QString &folder)
-        : m_path(QFile::encodeName(folder + QStringLiteral("/.fixup.conf.XXXXXX")))
-    {
-        // mkostemp creates the file with mode 0600 before a byte is written.
-        m_fd = ::mkostemp(m_path.data(), O_CLOEXEC);
-    }
-    ~TemporaryFile()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        if (!m_renamed && m_fd >= 0)
-            ::unlink(m_path.constData());
-    }
-    TemporaryFile(const TemporaryFile &) = delete;
-    TemporaryFile &operator=(const TemporaryFile &) = delete;
-
-    int fd() const { return m_fd; }
-    const char *path() const { return m_path.constData(); }
-    void renamed() { m_renamed = true; }
-
-private:
-    QByteArray m_path;
-    int m_fd = -1;
-    bool m_renamed = false;
-};
 
 } // namespace
 
@@ -92,36 +54,31 @@ void checkWritable(const SettingsTarget &target)
 {
     const QString folder = nearestExistingFolder(QFileInfo(target.file).absolutePath());
     if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0)
-        throw notWritten(target.file, errno);
+        throw settingsNotWritten(target.file, errno);
 }
 
-void writeSettingsFile(const SettingsTarget &target, const QByteArray &text)
-{
-    writeSettingsFile(target, text, DurabilityCalls {});
-}
+namespace settingswriter {
 
-void writeSettingsFile(const SettingsTarget &target, const QByteArray &text, const DurabilityCalls &calls)
+Temporary createTemporary(const QString &folder, const SettingsTarget &target)
 {
-    const QString folder = QFileInfo(target.file).absolutePath();
-    if (!QDir().mkpath(folder))
-        throw notWritten(target.file, errno);
     const bool shared = !target.group.isEmpty();
     const gid_t group = shared ? groupId(target.group) : 0;
-
-    TemporaryFile temporary(folder);
-    if (temporary.fd() < 0)
-        throw notWritten(target.file, errno);
-    if (target.system) {
-        // root:root 0600, or root:group 0640; chown first, since it may clear mode bits.
-        if (::fchown(temporary.fd(), 0, group) != 0 || ::fchmod(temporary.fd(), shared ? 0640 : 0600) != 0)
-            throw notWritten(target.file, errno);
+    QByteArray path = QFile::encodeName(folder + QStringLiteral("/.fixup.conf.XXXXXX"));
+    // mkostemp creates the file with mode 0600 before a byte is written.
+    Temporary temporary {::mkostemp(path.data(), O_CLOEXEC), QFile::decodeName(path)};
+    if (temporary.fd < 0 || !target.system)
+        return temporary;
+    // root:root 0600, or root:group 0640; chown first, since it may clear mode bits.
+    if (::fchown(temporary.fd, 0, group) != 0 || ::fchmod(temporary.fd, shared ? 0640 : 0600) != 0) {
+        const int error = errno;
+        ::close(temporary.fd);
+        ::unlink(path.constData());
+        errno = error;
+        return {};
     }
-    if (!writeAll(temporary.fd(), text) || calls.fsync(temporary.fd()) != 0
-        || calls.rename(temporary.path(), QFile::encodeName(target.file).constData()) != 0)
-        throw notWritten(target.file, errno);
-    temporary.renamed();
-    // The rename itself is on disk only once the folder is.
-    syncFolder(folder, calls);
+    return temporary;
 }
+
+} // namespace settingswriter
 
 } // namespace fixup

@@ -1,12 +1,20 @@
 #include "fixup/SettingsWriter.h"
 
+#include "fixup/SettingsWriter_p.h"
+
 #include "fixup/DeploymentSettings.h"
 #include "fixup/SettingsTexts.h"
+#include "fixup/SystemErrors_win.h"
 #include "fixup/Texts.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <io.h>
 
 #include <windows.h>
 #include <sddl.h>
@@ -21,13 +29,6 @@ namespace {
 std::wstring native(const QString &path)
 {
     return QDir::toNativeSeparators(path).toStdWString();
-}
-
-SettingsError notWritten(const QString &file, DWORD error)
-{
-    if (error == ERROR_ACCESS_DENIED || error == ERROR_WRITE_PROTECT)
-        return SettingsError(texts::settingsNoRights(file));
-    return SettingsError(texts::settingsNotWritten(file, texts::windowsReason(error)));
 }
 
 struct LocalFreer {
@@ -108,83 +109,6 @@ QString temporaryName(const QString &folder, const char *kind)
                         .arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));
 }
 
-// Removes the temporary file unless it was moved into place.
-class TemporaryFile {
-public:
-    TemporaryFile(const QString &folder, SECURITY_ATTRIBUTES *security)
-    {
-        // CREATE_NEW: never a file someone else made there first.
-        for (int attempt = 0; attempt < 8 && m_handle == INVALID_HANDLE_VALUE; ++attempt) {
-            m_path = native(temporaryName(folder, ""));
-            m_handle = ::CreateFileW(m_path.c_str(), GENERIC_WRITE, 0, security, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                                     nullptr);
-            if (m_handle == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_EXISTS)
-                break;
-        }
-        m_error = ::GetLastError();
-    }
-    ~TemporaryFile()
-    {
-        close();
-        if (!m_moved && m_created)
-            ::DeleteFileW(m_path.c_str());
-    }
-    TemporaryFile(const TemporaryFile &) = delete;
-    TemporaryFile &operator=(const TemporaryFile &) = delete;
-
-    bool created() const { return m_handle != INVALID_HANDLE_VALUE || m_created; }
-    DWORD error() const { return m_error; }
-    HANDLE handle() const { return m_handle; }
-    const std::wstring &path() const { return m_path; }
-    void close()
-    {
-        if (m_handle == INVALID_HANDLE_VALUE)
-            return;
-        ::CloseHandle(m_handle);
-        m_handle = INVALID_HANDLE_VALUE;
-        m_created = true;
-    }
-    void moved() { m_moved = true; }
-
-private:
-    std::wstring m_path;
-    HANDLE m_handle = INVALID_HANDLE_VALUE;
-    DWORD m_error = 0;
-    bool m_created = false;
-    bool m_moved = false;
-};
-
-bool writeAll(HANDLE file, const QByteArray &bytes)
-{
-    qsizetype written = 0;
-    while (written < bytes.size()) {
-        DWORD n = 0;
-        if (!::WriteFile(file, bytes.constData() + written, DWORD(bytes.size() - written), &n, nullptr))
-            return false;
-        if (n == 0) {
-            ::SetLastError(ERROR_WRITE_FAULT);
-            return false;
-        }
-        written += n;
-    }
-    return true;
-}
-
-bool replace(const std::wstring &from, const std::wstring &to)
-{
-    const DWORD flags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
-    if (::MoveFileExW(from.c_str(), to.c_str(), flags))
-        return true;
-    // An old file made read-only by hand is replaced as on Linux, where its mode does not stop a rename.
-    const DWORD error = ::GetLastError();
-    const DWORD attributes = ::GetFileAttributesW(to.c_str());
-    if (error == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)
-        && ::SetFileAttributesW(to.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY))
-        return ::MoveFileExW(from.c_str(), to.c_str(), flags);
-    ::SetLastError(error);
-    return false;
-}
-
 } // namespace
 
 SettingsTarget settingsTarget(bool system, const QString &groupName, const QStringList &candidates)
@@ -200,7 +124,7 @@ SettingsTarget settingsTarget(bool system, const QString &groupName, const QStri
         throw SettingsError(texts::systemSettingsNeedAdministrator());
     target.file = candidates.value(1);
     if (target.file.isEmpty())
-        throw SettingsError(texts::noSystemSettingsFolder());
+        throw SettingsError(texts::noProgramDataFolder());
     if (!groupName.isEmpty()) {
         groupSid(groupName);
         target.group = groupName;
@@ -216,32 +140,47 @@ void checkWritable(const SettingsTarget &target)
     const HANDLE probe = ::CreateFileW(native(temporaryName(folder, "probe.")).c_str(), GENERIC_WRITE, 0, nullptr,
                                        CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (probe == INVALID_HANDLE_VALUE)
-        throw notWritten(target.file, ::GetLastError());
+        throw settingsNotWritten(target.file, errnoFor(::GetLastError()));
     ::CloseHandle(probe);
 }
 
-void writeSettingsFile(const SettingsTarget &target, const QByteArray &text)
-{
-    const QString folder = QFileInfo(target.file).absolutePath();
-    if (!QDir().mkpath(folder))
-        throw notWritten(target.file, ERROR_PATH_NOT_FOUND);
+namespace settingswriter {
 
+Temporary createTemporary(const QString &folder, const SettingsTarget &target)
+{
     PSECURITY_DESCRIPTOR descriptor = nullptr;
     if (!::ConvertStringSecurityDescriptorToSecurityDescriptorW(accessList(target).toStdWString().c_str(),
-                                                               SDDL_REVISION_1, &descriptor, nullptr))
-        throw notWritten(target.file, ::GetLastError());
+                                                               SDDL_REVISION_1, &descriptor, nullptr)) {
+        errno = errnoFor(::GetLastError());
+        return {};
+    }
     const std::unique_ptr<void, LocalFreer> ownedDescriptor(descriptor);
     SECURITY_ATTRIBUTES security {sizeof security, descriptor, FALSE};
-
-    TemporaryFile temporary(folder, &security);
-    if (!temporary.created())
-        throw notWritten(target.file, temporary.error());
-    if (!writeAll(temporary.handle(), text) || !::FlushFileBuffers(temporary.handle()))
-        throw notWritten(target.file, ::GetLastError());
-    temporary.close();
-    if (!replace(temporary.path(), native(target.file)))
-        throw notWritten(target.file, ::GetLastError());
-    temporary.moved();
+    // CREATE_NEW: never a file someone else made there first; the access list is the file's from
+    // its creation, so no moment exists in which the folder's inherited rights apply.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const QString path = temporaryName(folder, "");
+        const HANDLE file = ::CreateFileW(native(path).c_str(), GENERIC_WRITE, 0, &security, CREATE_NEW,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE) {
+            if (::GetLastError() == ERROR_FILE_EXISTS)
+                continue;
+            errno = errnoFor(::GetLastError());
+            return {};
+        }
+        const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(file), _O_WRONLY | _O_BINARY);
+        if (fd < 0) {
+            ::CloseHandle(file);
+            ::DeleteFileW(native(path).c_str());
+            errno = EMFILE;
+            return {};
+        }
+        return {fd, path};
+    }
+    errno = EEXIST;
+    return {};
 }
+
+} // namespace settingswriter
 
 } // namespace fixup

@@ -70,11 +70,11 @@ int main(int argc, char *argv[])
             const bool confirmed =
                 MessDlgs::InputQueryBg(QStringLiteral("Име"), QStringLiteral("Вашето име:"), name);
 
-            std::printf("city: %s\n", qPrintable(city->text()));
+            std::printf("city: %s\n", qUtf8Printable(city->text()));
             std::printf("days checked: %lld\n", static_cast<long long>(days->CheckedItems().size()));
             std::printf("shown for \"ар\": %d\n", shown);
-            std::printf("query: %s %s\n", confirmed ? "OK" : "Cancel", qPrintable(name));
-            std::printf("cancel caption: %s\n", qPrintable(MessDlgs::cancelCaptionText(MessDlgs::Bulgarian)));
+            std::printf("query: %s %s\n", confirmed ? "OK" : "Cancel", qUtf8Printable(name));
+            std::printf("cancel caption: %s\n", qUtf8Printable(MessDlgs::cancelCaptionText(MessDlgs::Bulgarian)));
         }
     }
     finalizeUnit();

@@ -1,5 +1,6 @@
 #include <ClientCallRecorder.h>
 #include <FirebirdServer.h>
+#include <HostPath.h>
 #include <TestDatabase.h>
 
 #include <ibclient/Database.h>
@@ -235,12 +236,12 @@ TEST(ErrorText, DropsTheFinalFullStopButKeepsTheMarkOfACutLine)
 TEST_F(DatabaseTest, CyrillicPathWithSpaceAttaches)
 {
     const QString folder = FirebirdServer::instance().databaseDir() + QStringLiteral("/Данни на фирмата");
-    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QDir().mkpath(testsupport::hostPath(folder)));
     // Removed after the database in it is dropped.
     const std::unique_ptr<const QString, void (*)(const QString *)> removeFolder(
-        &folder, [](const QString *path) { QDir(*path).removeRecursively(); });
+        &folder, [](const QString *path) { QDir(testsupport::hostPath(*path)).removeRecursively(); });
     // The server runs as its own user and must be able to write here.
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+    QFile::setPermissions(testsupport::hostPath(folder), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
                                       | QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
                                       | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
     TestDatabaseOptions options;

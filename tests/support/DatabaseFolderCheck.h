@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FirebirdServer.h"
+#include "HostPath.h"
 
 #include <QDir>
 
@@ -18,7 +19,7 @@ public:
     {
         if (!FirebirdServer::hasDatabaseDir())
             return;
-        QDir folder(FirebirdServer::instance().databaseDir());
+        QDir folder(hostPath(FirebirdServer::instance().databaseDir()));
         const QStringList left =
             folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
         EXPECT_TRUE(left.isEmpty()) << "left behind in " << folder.path().toStdString() << ": "

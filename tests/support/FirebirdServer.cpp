@@ -1,5 +1,7 @@
 #include "FirebirdServer.h"
 
+#include "HostPath.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -37,7 +39,7 @@ FirebirdServer FirebirdServer::load()
     QString infoPath = environment("FIXUP_TEST_SERVER_INFO");
     if (infoPath.isEmpty())
         infoPath = QStringLiteral(FIXUP_TEST_SERVER_INFO_DEFAULT);
-    QFile file(infoPath);
+    QFile file(hostPath(infoPath));
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         throw std::runtime_error("No Firebird test server: " + infoPath.toStdString()
                                  + " is missing; run scripts/firebird start");
@@ -70,10 +72,10 @@ QString FirebirdServer::databaseDir() const
 {
     static const QString own = [this] {
         const QString dir = QDir(m_databaseDir).filePath(QStringLiteral("tests-%1").arg(QCoreApplication::applicationPid()));
-        if (!QDir().mkpath(dir))
+        if (!QDir().mkpath(hostPath(dir)))
             throw std::runtime_error("Cannot make the test database folder " + dir.toStdString());
         // The server runs as its own user and must be able to write here.
-        QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+        QFile::setPermissions(hostPath(dir), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
                                        | QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
                                        | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
         ownFolderMade = true;

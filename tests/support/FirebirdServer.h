@@ -18,7 +18,8 @@ public:
     int port() const { return m_port; }
     QString sysdbaPassword() const { return m_password; }
     // This process's own folder inside the server's database folder, made on first use and
-    // writable by the server; tests put their database files and folders here, and
+    // writable by the server, as the server names it (hostPath() gives the test's own view);
+    // tests put their database files and folders here, and
     // DatabaseFolderCheck makes sure none is left behind.
     QString databaseDir() const;
     // Whether databaseDir() was made in this process.

@@ -1,13 +1,10 @@
 #pragma once
 
+#include "LocalSocket.h"
+
 #include <QString>
 
-#include <stdexcept>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include <cstdint>
 
 namespace testsupport {
 
@@ -16,24 +13,11 @@ namespace testsupport {
 // listening, the port refuses every connection at once.
 class LocalPort {
 public:
-    LocalPort(bool listening, const QString &defaultPath) : m_defaultPath(defaultPath)
+    LocalPort(bool listening, const QString &defaultPath)
+        : m_defaultPath(defaultPath), m_socket(LocalSocket::open(listening, m_port))
     {
-        m_socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (m_socket < 0 || ::bind(m_socket, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 ||
-            (listening && ::listen(m_socket, 64) != 0) ||
-            ::getsockname(m_socket, reinterpret_cast<sockaddr *>(&address), &length) != 0)
-            throw std::runtime_error("no local port");
-        m_port = ntohs(address.sin_port);
     }
-    ~LocalPort()
-    {
-        if (m_socket >= 0)
-            ::close(m_socket);
-    }
+    ~LocalPort() { LocalSocket::close(m_socket); }
 
     LocalPort(const LocalPort &) = delete;
     LocalPort &operator=(const LocalPort &) = delete;
@@ -47,8 +31,8 @@ public:
 
 private:
     QString m_defaultPath;
-    int m_socket = -1;
     int m_port = 0;
+    std::intptr_t m_socket;
 };
 
 // A server that takes the connection and never answers, as a hung server or a firewall that

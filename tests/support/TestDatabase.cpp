@@ -1,6 +1,7 @@
 #include "TestDatabase.h"
 
 #include "FirebirdServer.h"
+#include "HostPath.h"
 
 #include <ibclient/ClientApi.h>
 #include <ibclient/ClientApiOverride.h>
@@ -166,7 +167,7 @@ bool TestDatabase::dropFile(const QString &path)
         try {
             database.drop();
         } catch (const ibclient::DatabaseError &) {
-            return QFile::remove(path); // still attached elsewhere, e.g. after an injected detach failure
+            return QFile::remove(hostPath(path)); // still attached elsewhere, e.g. after an injected detach failure
         }
         return true;
     } catch (const std::exception &) {

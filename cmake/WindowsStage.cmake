@@ -1,0 +1,48 @@
+# The folder a Windows machine runs the program from, <build>/stage: the programs, the units' DLLs,
+# the Qt DLLs and plugins they load, Qt's Bulgarian texts and the compiler's runtime, laid out as
+# Windows looks for them (DLLs beside the programs, plugins in folders named by kind). Only the
+# InterBase/Firebird client library is left to the machine. Made again with every build.
+include_guard(GLOBAL)
+
+set(stage ${PROJECT_BINARY_DIR}/stage)
+
+# Qt's own dialogs (the file dialog, the message boxes) in Bulgarian; the file is the same for
+# every platform, so the host's copy serves.
+find_file(FIXUP_QT_BG_TEXTS qtbase_bg.qm
+  PATHS /usr/share/qt6/translations
+  NO_CMAKE_FIND_ROOT_PATH NO_DEFAULT_PATH)
+if(NOT FIXUP_QT_BG_TEXTS)
+  message(FATAL_ERROR "qtbase_bg.qm not found (Debian: qt6-translations-l10n); set FIXUP_QT_BG_TEXTS")
+endif()
+
+# The compiler's runtime stays a DLL: Qt's own DLLs need these three already, and one copy of the
+# C++ runtime in the process keeps exceptions and allocations safe across the DLLs.
+include(${CMAKE_CURRENT_LIST_DIR}/WineTests.cmake)
+fixup_mingw_runtime_dlls(runtime_dlls)
+
+# Where Qt looks for its plugins and texts, relative to the programs' folder.
+file(WRITE ${PROJECT_BINARY_DIR}/stage-files/qt.conf
+  "[Paths]\nPrefix = .\nPlugins = .\nTranslations = translations\n")
+
+set(programs $<TARGET_FILE:combo_gallery>)
+if(TARGET fixup)
+  list(APPEND programs $<TARGET_FILE:fixup> $<TARGET_FILE:fixup_console>)
+endif()
+add_custom_target(stage ALL
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${stage}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${stage}/platforms ${stage}/styles ${stage}/translations
+  COMMAND ${CMAKE_COMMAND} -E copy ${programs}
+    $<TARGET_FILE:ComboBoxNew> $<TARGET_FILE:MessDlgs>
+    $<TARGET_FILE:Qt6::Core> $<TARGET_FILE:Qt6::Gui> $<TARGET_FILE:Qt6::Widgets>
+    ${runtime_dlls}
+    ${PROJECT_BINARY_DIR}/stage-files/qt.conf
+    ${stage}
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin> ${stage}/platforms
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:Qt6::QWindowsVistaStylePlugin> ${stage}/styles
+  COMMAND ${CMAKE_COMMAND} -E copy ${FIXUP_QT_BG_TEXTS} ${stage}/translations
+  COMMENT "Staging the Windows program in ${stage}"
+  VERBATIM)
+add_dependencies(stage combo_gallery ComboBoxNew MessDlgs)
+if(TARGET fixup)
+  add_dependencies(stage fixup fixup_console)
+endif()
