@@ -30,6 +30,18 @@ inline void PrintTo(Verdict verdict, std::ostream *out)
 
 namespace batchtest {
 
+// Whether the leak checker is built in: some runs it cannot trace turn it off.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define FIXUP_TEST_UNDER_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(FIXUP_TEST_UNDER_ASAN)
+constexpr bool leakCheckerBuilt = true;
+#else
+constexpr bool leakCheckerBuilt = false;
+#endif
+
 using fixup::Verdict;
 using testsupport::FirebirdServer;
 using testsupport::TestDatabase;

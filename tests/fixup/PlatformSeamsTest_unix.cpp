@@ -1,12 +1,19 @@
-// What only Linux has here: the XDG rule for the state folder. The Windows console prompt, its
+// What only Linux has here: the XDG rule for the state folder, the process's character type. The Windows console prompt, its
 // pipes' "\r\n" lines and its errors have their cases in PlatformSeamsTest_win.cpp; Linux's
 // terminal prompt is driven through a real terminal by SettingsCommand.
 #include "QtPrinters.h"
 
+#include "FakeRunUi.h"
+
 #include <fixup/DroppedValues.h>
+#include <fixup/ProcessFrame.h>
 #include <fixup/StateFolder.h>
 
 #include <gtest/gtest.h>
+
+#include <langinfo.h>
+
+#include <clocale>
 
 namespace {
 
@@ -60,4 +67,16 @@ TEST(PasswordConsole, EchoIsOffWhileTypingAndTheModeComesBackOnEveryPath)
 TEST(SystemErrors, WindowsErrorsGetTheSameBulgarianReasons)
 {
     GTEST_SKIP() << "Windows' own error numbers; errno's reasons are tested by DroppedValues";
+}
+
+TEST(ProcessFrame, PutsAUtf8CharacterTypeInForceBeforeTheRun)
+{
+    // Given the environment's plain "C", as with LANG unset.
+    const std::string before = std::setlocale(LC_CTYPE, nullptr);
+    ASSERT_NE(std::setlocale(LC_CTYPE, "C"), nullptr);
+    FakeRunUi ui;
+    std::string codeset;
+    fixup::runProcess(ui, [&] { codeset = nl_langinfo(CODESET); });
+    std::setlocale(LC_CTYPE, before.c_str());
+    EXPECT_EQ(codeset, "UTF-8");
 }

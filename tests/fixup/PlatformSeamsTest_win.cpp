@@ -252,3 +252,9 @@ TEST(StateFolder, IsTheUsersLocalApplicationData)
     }
     ::_wputenv_s(L"LOCALAPPDATA", saved.c_str());
 }
+
+TEST(ProcessFrame, PutsAUtf8CharacterTypeInForceBeforeTheRun)
+{
+    GTEST_SKIP() << "a Windows process has no character type to put in force: the client reads the "
+                    "ANSI code page, which ibclient's SystemCharset cases cover";
+}
