@@ -156,6 +156,9 @@ public:
         environment.insert(QStringLiteral("XDG_CONFIG_DIRS"), m_config.filePath(QStringLiteral("system")));
         // Kept values of the repairs go here, never into the home folder of whoever runs the tests.
         environment.insert(QStringLiteral("XDG_STATE_HOME"), stateHome());
+        // The same places on Windows, where only the user's folders count.
+        environment.insert(QStringLiteral("APPDATA"), QDir::toNativeSeparators(m_config.filePath(QStringLiteral("home"))));
+        environment.insert(QStringLiteral("LOCALAPPDATA"), QDir::toNativeSeparators(stateHome()));
         program.setProcessEnvironment(environment);
         if (!folder.isEmpty())
             program.setWorkingDirectory(folder);

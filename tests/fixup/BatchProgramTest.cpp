@@ -18,6 +18,7 @@
 #include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QOperatingSystemVersion>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -351,6 +352,9 @@ TEST(BatchProgram, TargetsFromAListAndStandardInput)
 
 TEST(BatchProgram, OnATerminalAProgressLineThatTheSummaryReplaces)
 {
+    if (QOperatingSystemVersion::currentType() == QOperatingSystemVersion::Windows)
+        GTEST_SKIP() << "the terminal comes from script(1), a Linux tool; under Wine a test program has no "
+                        "console to give the program";
     Program program;
     TestDatabase database(withRows({}));
     const QString screen = program.runOnTerminal({"--check", "--jobs", "1", database.connectionString()});

@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QFileInfo>
+#include <QOperatingSystemVersion>
 #include <QThread>
 
 #include <algorithm>
@@ -387,11 +388,14 @@ TEST(UnattendedRun, TheRepairKeepsTheDroppedValuesWhereItSaysBeforeItDropsThem)
     EXPECT_EQ(info.absolutePath(), folder);
     EXPECT_TRUE(info.fileName().contains(QFileInfo(chosen.path()).fileName())) << "the database in the name";
     EXPECT_TRUE(info.fileName().contains(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))));
-    struct stat status {};
-    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &status), 0);
-    EXPECT_EQ(status.st_mode & 0777, 0600u);
-    ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &status), 0);
-    EXPECT_EQ(status.st_mode & 0777, 0700u);
+    // Modes are Linux's; on Windows both have what the folder above gives them.
+    if (QOperatingSystemVersion::currentType() != QOperatingSystemVersion::Windows) {
+        struct stat status {};
+        ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, 0600u);
+        ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, 0700u);
+    }
 
     const std::optional<QString> null;
     const auto text = [](const QString &value) { return std::optional<QString>(value); };
@@ -428,7 +432,8 @@ TEST(UnattendedRun, AFolderThatCannotHoldTheValuesMeansNoDrop)
     EXPECT_EQ(outcome.exitCode, 1);
     const Line line = outcome.lines.value(database.connectionString());
     EXPECT_EQ(line.verdict, Verdict::Error);
-    EXPECT_TRUE(line.message.contains(folder) && line.message.contains(QStringLiteral("не са премахнати")))
+    EXPECT_TRUE(line.message.contains(QDir::toNativeSeparators(folder))
+                && line.message.contains(QStringLiteral("не са премахнати")))
         << line.message.toStdString();
     EXPECT_EQ(database.usersColumns(), testsupport::allColumns) << "dropped without the values kept";
 }
