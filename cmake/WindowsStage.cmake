@@ -24,6 +24,17 @@ fixup_mingw_runtime_dlls(runtime_dlls)
 file(WRITE ${PROJECT_BINARY_DIR}/stage-files/qt.conf
   "[Paths]\nPrefix = .\nPlugins = .\nTranslations = translations\n")
 
+# The programs run in the build tree under Wine (the tests, and the programs they start) read
+# Qt's Bulgarian texts as the staged ones do; Qt's own prefix gives them the rest.
+if(FIXUP_TESTS_UNDER_WINE)
+  file(COPY ${FIXUP_QT_BG_TEXTS} DESTINATION ${PROJECT_BINARY_DIR}/translations)
+  get_filename_component(qt_prefix "${FIXUP_QT_BIN_DIR}" DIRECTORY)
+  fixup_test_path(qt_prefix "${qt_prefix}")
+  fixup_test_path(qt_texts "${PROJECT_BINARY_DIR}/translations")
+  file(WRITE ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/qt.conf
+    "[Paths]\nPrefix = ${qt_prefix}\nTranslations = ${qt_texts}\n")
+endif()
+
 set(programs $<TARGET_FILE:combo_gallery>)
 if(TARGET fixup)
   list(APPEND programs $<TARGET_FILE:fixup> $<TARGET_FILE:fixup_console>)

@@ -4,8 +4,6 @@
 #include "fixup/RunUi.h"
 #include "fixup/Texts.h"
 
-#include <QDir>
-
 namespace fixup {
 
 QString ConnectionString;
@@ -13,12 +11,6 @@ QString ConnectionString;
 FixupRun::FixupRun(RunUi &ui, QStringList settingsFiles)
     : m_ui(ui), m_settingsFiles(std::move(settingsFiles))
 {
-}
-
-QString connectionStringForFile(const QString &file)
-{
-    // Qt's dialogs give "/" on every system; the server and the user read the system's own.
-    return QString::fromUtf16(ServerPrefix) + QDir::toNativeSeparators(file);
 }
 
 void FixupRun::run()

@@ -33,8 +33,4 @@ private:
     std::optional<QString> m_databaseFile;
 };
 
-// What the run offers for a chosen file: ServerPrefix and the path in this
-// system's own form (on Windows 127.0.0.1/3050:C:\Data\sys.gdb).
-QString connectionStringForFile(const QString &file);
-
 } // namespace fixup

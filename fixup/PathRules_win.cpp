@@ -33,10 +33,8 @@ bool isPathOfThisMachine(const QString &target)
 
 QString absolutePath(const QString &path, const QString &currentFolder)
 {
+    // Qt puts a path from the root on the folder's drive (or share) itself.
     const QString folder = QDir::fromNativeSeparators(currentFolder);
-    const bool fromRoot = !path.isEmpty() && isSeparator(path[0]) && !(path.size() > 1 && isSeparator(path[1]));
-    if (fromRoot && hasDrive(folder))
-        return folder.left(2) + QDir::fromNativeSeparators(path);
     const bool driveRelative = hasDrive(path) && !(path.size() > 2 && isSeparator(path[2]));
     if (driveRelative) {
         if (hasDrive(folder) && folder.left(1).compare(path.left(1), Qt::CaseInsensitive) == 0)

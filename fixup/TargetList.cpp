@@ -142,7 +142,7 @@ QString withoutDotsAndDoubledSlashes(const QString &path)
 }
 
 // A path a Windows server reads: a drive letter or a share. Its file system knows no letter case
-// and takes "/" for "\\", whichever system the target was written on.
+// and takes "/" for "\", whichever system the target was written on.
 bool isWindowsPath(const QString &path)
 {
     const bool drive = path.size() >= 3 && path[1] == QLatin1Char(':') && path[0].isLetter() &&
@@ -174,11 +174,16 @@ bool isConnectionString(const QString &target)
     return addressOf(target).has_value();
 }
 
+QString connectionStringForFile(const QString &file)
+{
+    return QString::fromUtf16(ServerPrefix) + QDir::toNativeSeparators(file);
+}
+
 QString connectionStringForTarget(const QString &target, const QString &currentFolder)
 {
     if (isConnectionString(target))
         return target;
-    return QString::fromUtf16(ServerPrefix) + databaseFileFromArgument(target, currentFolder);
+    return connectionStringForFile(databaseFileFromArgument(target, currentFolder));
 }
 
 QString sameDatabaseKey(const QString &connectionString)

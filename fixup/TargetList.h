@@ -12,8 +12,13 @@ namespace fixup {
 // "inet://host:port/path" and its inet4 and inet6 kin, "xnet://path", "wnet://host:port/path"
 // and "\\host@port\path". Anything else is a path on this machine, which becomes the string the
 // dialog would offer for it: "127.0.0.1/3050:" and the absolute path, ".gdb" added to a name
-// without one. Neither is cleaned: the server reads ".." through its links, letters cannot.
+// without one. So is, on Windows, what only a path there looks like (pathrules): "C:\db\sys"
+// names no host "C", "\\server\share\sys" no named pipes. Neither is cleaned: the server reads
+// ".." through its links, letters cannot.
 bool isConnectionString(const QString &target);
+// What the dialog offers for a chosen file: "127.0.0.1/3050:" and the path in this system's own
+// separators (127.0.0.1/3050:C:\Data\sys.gdb on Windows, whose file dialog gives "/").
+QString connectionStringForFile(const QString &file);
 QString connectionStringForTarget(const QString &target, const QString &currentFolder);
 
 // What two connection strings share when they name the same database, in whatever form: the way
@@ -22,6 +27,8 @@ QString connectionStringForTarget(const QString &target, const QString &currentF
 // "localhost"), the port, 3050 when none is given (its service name gds_db too), and the path
 // without "." and doubled slashes inside it. ".." stays: only the file system knows where it
 // leads. A path relative to the server stays relative: the server reads it, maybe as an alias.
+// A path with a drive letter or a share is a Windows server's, from whatever system: "\" and "/"
+// are one there, and letter case does not count (each letter against its capital).
 QString sameDatabaseKey(const QString &connectionString);
 // The way there, host and port alone, as in sameDatabaseKey: the server that checks the login.
 QString serverKey(const QString &connectionString);

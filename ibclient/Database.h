@@ -67,9 +67,6 @@ public:
     // unknown line or a value longer than 255 bytes, CharsetError for a user name or password
     // the process's character set cannot carry.
     static QByteArray parameterBlock(const QStringList &params);
-    // text in the process's character set, as the client reads a database name; throws
-    // CharsetError, naming what (and the character when quote), when it cannot carry text.
-    static QByteArray clientForm(const QString &text, const QString &what, bool quote);
 
     // Drops the attached database file on the server; the attachment ends with it. On failure
     // the database stays attached.
@@ -85,6 +82,10 @@ public:
     void removeTransaction(const LayerKey &) { --m_liveTransactions; }
 
 private:
+    // text in the process's character set, as the client reads a database name; throws
+    // CharsetError, naming what (and the character when quote), when it cannot carry text.
+    static QByteArray clientForm(const QString &text, const QString &what, bool quote);
+
     void attach();
     void detach();
 

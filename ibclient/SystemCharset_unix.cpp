@@ -6,7 +6,8 @@ namespace ibclient {
 
 std::optional<QByteArray> SystemCharset::encode(const QString &text, char32_t *missing)
 {
-    QStringEncoder encoder(QStringEncoder::Utf8);
+    // Stateless: a stateful encoder keeps a half pair at the end for more text and drops it.
+    QStringEncoder encoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
     QByteArray bytes = encoder.encode(text);
     if (!encoder.hasError())
         return bytes;

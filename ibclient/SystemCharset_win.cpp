@@ -1,5 +1,7 @@
 #include "SystemCharset.h"
 
+#include "CodePage_p.h"
+
 #include <QStringView>
 
 #include <windows.h>
@@ -46,16 +48,16 @@ bool carries(UINT codePage, QStringView text, QByteArray *bytes)
 
 } // namespace
 
-std::optional<QByteArray> SystemCharset::encode(const QString &text, char32_t *missing)
+std::optional<QByteArray> encodeExactly(unsigned codePage, const QString &text, char32_t *missing)
 {
-    const UINT codePage = GetACP();
     QByteArray bytes;
     if (carries(codePage, text, &bytes))
         return bytes;
     if (missing) {
         *missing = 0;
         for (qsizetype i = 0; i < text.size(); ++i) {
-            const qsizetype width = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+            const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+            const qsizetype width = pair ? 2 : 1;
             const QStringView one = QStringView(text).mid(i, width);
             if (!carries(codePage, one, nullptr)) {
                 *missing = width == 2 ? QChar::surrogateToUcs4(one[0], one[1]) : one[0].unicode();
@@ -65,6 +67,11 @@ std::optional<QByteArray> SystemCharset::encode(const QString &text, char32_t *m
         }
     }
     return std::nullopt;
+}
+
+std::optional<QByteArray> SystemCharset::encode(const QString &text, char32_t *missing)
+{
+    return encodeExactly(GetACP(), text, missing);
 }
 
 QString SystemCharset::name()

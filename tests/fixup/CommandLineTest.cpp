@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QLineEdit>
+#include <QOperatingSystemVersion>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -233,10 +234,14 @@ TEST(CommandLine, AGivenPathSkipsTheFileDialogAndIsOfferedWithTheServerPrefix)
     ui.chosenFile = QStringLiteral("/never/chosen.gdb");
     ui.answerQuery = [](QString &) { return false; };
     fixup::FixupRun run(ui, {QStringLiteral("/nonexistent/fixup/fixup.conf")});
-    run.setDatabaseFile(fixup::databaseFileFromArgument(QStringLiteral("/path/sys"), QStringLiteral("/home")));
+    // On Windows a path from the root is on the current folder's drive, and offered with "\".
+    const bool windows = QOperatingSystemVersion::currentType() == QOperatingSystemVersion::Windows;
+    run.setDatabaseFile(fixup::databaseFileFromArgument(QStringLiteral("/path/sys"),
+                                                        windows ? QStringLiteral("D:/home") : QStringLiteral("/home")));
     EXPECT_EQ(fixup::runProcess(ui, [&] { run.run(); }), 0);
     EXPECT_EQ(ui.fileDialogs, 0);
-    EXPECT_EQ(ui.offeredConnectionStrings, QStringList{QStringLiteral("127.0.0.1/3050:/path/sys.gdb")});
+    EXPECT_EQ(ui.offeredConnectionStrings, QStringList{windows ? QStringLiteral("127.0.0.1/3050:D:\\path\\sys.gdb")
+                                                               : QStringLiteral("127.0.0.1/3050:/path/sys.gdb")});
     EXPECT_TRUE(ui.messages.isEmpty());
 }
 
@@ -247,6 +252,12 @@ struct Answer {
     QString out;
     QString err;
 };
+
+// A console program on Windows ends its lines as Windows does, with CR LF.
+QString linesOf(const QByteArray &output)
+{
+    return QString::fromUtf8(output).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+}
 
 // The real program with no display of any kind: a window, or merely a
 // QApplication, would end it with an error instead of an answer.
@@ -261,7 +272,7 @@ Answer runWithoutDisplay(const QStringList &arguments)
     if (!program.waitForFinished(30000))
         return {};
     return {program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1,
-            QString::fromUtf8(program.readAllStandardOutput()), QString::fromUtf8(program.readAllStandardError())};
+            linesOf(program.readAllStandardOutput()), linesOf(program.readAllStandardError())};
 }
 
 } // namespace

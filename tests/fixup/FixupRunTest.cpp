@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QOperatingSystemVersion>
 #include <QWidget>
 
 using fixup::ConnectionString;
@@ -63,6 +64,31 @@ TEST(FixupRun, OffersTheServerPrefixAndThePathAndKeepsTheEditedText)
             EXPECT_EQ(ConnectionString, r.typed); // no trimming, no check of its form
         }
         EXPECT_TRUE(ui.errorReports.isEmpty());
+    }
+}
+
+// Qt's file dialog gives "/" on Windows too; the user and the server read "\" there.
+TEST(FixupRun, OffersTheChosenFileInTheSystemsOwnSeparators)
+{
+    const bool windows = QOperatingSystemVersion::currentType() == QOperatingSystemVersion::Windows;
+    struct Row {
+        const char *name;
+        QString chosen;
+        QString onWindows;
+        QString onUnix;
+    };
+    const Row rows[] = {
+        {"a drive", "C:/Data/sys.gdb", "127.0.0.1/3050:C:\\Data\\sys.gdb", "127.0.0.1/3050:C:/Data/sys.gdb"},
+        {"a share", "//srv/share/sys.gdb", "127.0.0.1/3050:\\\\srv\\share\\sys.gdb",
+         "127.0.0.1/3050://srv/share/sys.gdb"},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        FakeRunUi ui;
+        ui.chosenFile = r.chosen;
+        ui.answerQuery = [](QString &) { return false; };
+        EXPECT_EQ(runWith(ui), 0);
+        EXPECT_EQ(ui.offeredConnectionStrings, QStringList{windows ? r.onWindows : r.onUnix});
     }
 }
 

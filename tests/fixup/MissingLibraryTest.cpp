@@ -6,6 +6,8 @@
 #include <fixup/ProcessFrame.h>
 #include <ibclient/ClientApi.h>
 
+#include <QOperatingSystemVersion>
+
 #include <gtest/gtest.h>
 
 TEST(MissingClientLibrary, EndsTheRunWithTheErrorReportAndExitCodeOne)
@@ -17,8 +19,11 @@ TEST(MissingClientLibrary, EndsTheRunWithTheErrorReportAndExitCodeOne)
         fixup::FixupRun(ui, {QStringLiteral("/nonexistent/fixup.conf")}).run();
     });
     EXPECT_EQ(exitCode, 1);
+    // The message names the library the product loads on this system, not the file the test asked for.
+    const bool windows = QOperatingSystemVersion::currentType() == QOperatingSystemVersion::Windows;
     EXPECT_EQ(ui.errorReports,
-              QStringList{QStringLiteral("ibclient::ClientLibraryError: InterBase library libfbclient.so.2 not "
-                                         "found in the path. Please install InterBase to use this functionality")});
+              QStringList{QStringLiteral("ibclient::ClientLibraryError: InterBase library %1 not found in the path. "
+                                         "Please install InterBase to use this functionality")
+                              .arg(windows ? QStringLiteral("gds32.dll") : QStringLiteral("libfbclient.so.2"))});
     EXPECT_TRUE(ui.messages.isEmpty()); // the settings were never read
 }

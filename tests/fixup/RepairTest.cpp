@@ -21,6 +21,7 @@
 #include <ibclient/Transaction.h>
 
 #include <QElapsedTimer>
+#include <QOperatingSystemVersion>
 
 #include <chrono>
 #include <future>
@@ -93,7 +94,7 @@ protected:
         // The tests' server may listen elsewhere than the address the program offers (a private
         // server): the user corrects it.
         out.ui.answerQuery = [confirm = out.ui.answerQuery, path](QString &value) {
-            if (value == QString::fromUtf16(fixup::ServerPrefix) + path)
+            if (value == fixup::connectionStringForFile(path))
                 value = FirebirdServer::instance().connectionString(path);
             return confirm(value);
         };
@@ -133,7 +134,7 @@ TEST_F(RepairRun, RepairsAsTheMarkerSays)
 
         EXPECT_EQ(out.exitCode, 0);
         EXPECT_TRUE(out.ui.messages.isEmpty()) << out.ui.messages.join(u'\n').toStdString();
-        EXPECT_EQ(out.ui.offeredConnectionStrings, QStringList{db.connectionString()});
+        EXPECT_EQ(out.ui.offeredConnectionStrings, QStringList{fixup::connectionStringForFile(db.path())});
         EXPECT_EQ(db.selfUpdatesGrants(), repairedGrants());
         EXPECT_EQ(db.usersColumns(), r.columns);
         // One start, two commit points, one commit, no rollback; nothing left open.
@@ -206,8 +207,10 @@ TEST_F(RepairRun, SendsTheScriptExactlyAsWritten)
                   QStringLiteral("select count(*) from SELFUPDATES where (su_blob containing ?)"),
                   QStringLiteral("ALTER TABLE USERS DROP USER_DOMAINNAME, DROP USER_DOMAINUSER, DROP USER_DOMAINSID"),
               }));
-    // Version 1, then user name, password and character set, nothing else.
-    const QByteArray password = FirebirdServer::instance().sysdbaPassword().toUtf8();
+    // Version 1, then user name, password and character set, nothing else. The password in the
+    // character set the client reads it in: UTF-8 here on Linux, the ANSI code page on Windows,
+    // which is what Qt's local 8-bit form is on each.
+    const QByteArray password = FirebirdServer::instance().sysdbaPassword().toLocal8Bit();
     const QByteArray expected = QByteArray("\x01", 1) + "\x1c\x06sysdba" + char(29)
                                 + char(password.size()) + password + char(48) + "\x07WIN1251";
     EXPECT_EQ(calls.lastParameterBlock(), expected);
@@ -282,6 +285,32 @@ TEST_F(RepairRun, AConnectionThatCannotBeMadeShowsOneMessage)
         EXPECT_EQ(calls.count(QStringLiteral("isc_dsql_prepare")), 0);
         EXPECT_EQ(db.usersColumns(), allColumns);
     }
+}
+
+// A name the client would read with a substitute in place of a character would open another
+// file: the user is told which character, and nothing reaches the server.
+TEST_F(RepairRun, AConnectionStringTheClientCannotReadIsSaidAndNeverSent)
+{
+    // Windows-1251, the code page of the Windows runs, lacks "Ł"; UTF-8 lacks only half a pair.
+    const bool windows = QOperatingSystemVersion::currentType() == QOperatingSystemVersion::Windows;
+    const QString character = windows ? QStringLiteral("Ł") : QString(QChar(0xdc00));
+    const QString codePoint = windows ? QStringLiteral("U+0141") : QStringLiteral("U+DC00");
+    TestDatabase db;
+    ClientCallRecorder calls;
+    Outcome out;
+    out.ui.answerQuery = [&](QString &value) {
+        value = FirebirdServer::instance().connectionString(db.path()) + character;
+        return true;
+    };
+    run(out, db.path());
+    EXPECT_EQ(out.exitCode, 0);
+    ASSERT_EQ(out.ui.messages.size(), 1) << out.ui.errorReports.join(u'\n').toStdString() << " attach calls "
+                                         << calls.count(QStringLiteral("isc_attach_database"));
+    EXPECT_TRUE(out.ui.messages[0].contains(codePoint)) << out.ui.messages[0].toStdString();
+    EXPECT_TRUE(out.ui.messages[0].contains(QStringLiteral("кодовата таблица на системата")))
+        << out.ui.messages[0].toStdString();
+    EXPECT_EQ(calls.count(QStringLiteral("isc_attach_database")), 0);
+    EXPECT_TRUE(out.ui.errorReports.isEmpty());
 }
 
 TEST_F(RepairRun, AScriptErrorIsShownAndOnlyTheCommittedWorkStays)

@@ -6,13 +6,27 @@
 
 #include <QDir>
 #include <QFile>
+#include <QOperatingSystemVersion>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 
 #include <gtest/gtest.h>
 
+namespace {
+
+// These rows are Unix paths and Unix links; PathTests has the Windows spellings.
+bool onWindows()
+{
+    return QOperatingSystemVersion::currentType() == QOperatingSystemVersion::Windows;
+}
+constexpr const char *unixOnly = "Unix paths and links; the Windows spellings are in PathTests";
+
+} // namespace
+
 TEST(TargetList, ATargetBecomesAConnectionString)
 {
+    if (onWindows())
+        GTEST_SKIP() << unixOnly;
     struct Row {
         const char *name;
         QString target;
@@ -95,6 +109,8 @@ TEST(TargetList, EachFormNamesItsServer)
 
 TEST(TargetList, AListSkipsBlankAndCommentLinesAndRepeatsRunOnce)
 {
+    if (onWindows())
+        GTEST_SKIP() << unixOnly;
     const QString text = QStringLiteral("# customers, one a line\n"
                                         "/srv/a/sys\r\n"
                                         "\n"
@@ -178,6 +194,8 @@ private:
 
 TEST(TargetList, SpellingsOfOneDatabaseRunOnceAndOthersStayApart)
 {
+    if (onWindows())
+        GTEST_SKIP() << unixOnly;
     const Tree tree;
     const QString here = tree.path();
     struct Row {

@@ -1,6 +1,7 @@
 // Which client library the layer loads on Windows, each case in a process of its own (the library
 // is loaded once per process): ctest runs them one by one with the bridge's Linux halves in
 // WINEDLLPATH and its folder in FIXUP_CLIENT_BRIDGE. The program's own folder holds no client DLL.
+#include <DatabaseFolderCheck.h>
 #include <FirebirdServer.h>
 #include <HostPath.h>
 #include <TestDatabase.h>
@@ -125,5 +126,6 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::AddGlobalTestEnvironment(new testsupport::DatabaseFolderCheck);
     return RUN_ALL_TESTS();
 }

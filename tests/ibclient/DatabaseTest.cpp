@@ -1,6 +1,7 @@
 #include <ClientCallRecorder.h>
 #include <FirebirdServer.h>
 #include <HostPath.h>
+#include <ProcessCharset.h>
 #include <TestDatabase.h>
 
 #include <ibclient/Database.h>
@@ -38,8 +39,19 @@ QByteArray item(int code, const QByteArray &value)
     return bytes({code, int(value.size())}) + value;
 }
 
+// The client reads user names and passwords in the process's character set: UTF-8 on Linux, the
+// ANSI code page on Windows, where the users' is Windows-1251.
+bool processCharsetIsUtf8()
+{
+    const QString charset = testsupport::processCharset();
+    EXPECT_TRUE(charset == QLatin1String("UTF-8") || charset == QLatin1String("Windows-1251"))
+        << "the Cyrillic cases expect UTF-8 or Windows-1251, not " << charset.toStdString();
+    return charset == QLatin1String("UTF-8");
+}
+
 TEST(ParameterBlock, HoldsTheLinesInTheirOrderAfterTheVersionByte)
 {
+    const bool utf8 = processCharsetIsUtf8();
     struct Case {
         const char *name;
         QStringList lines;
@@ -52,10 +64,10 @@ TEST(ParameterBlock, HoldsTheLinesInTheirOrderAfterTheVersionByte)
          bytes({1}) + item(48, "WIN1251") + item(29, "p") + item(28, "sysdba")},
         {"valueKeepsSpacesAndEquals", {"PASSWORD= a=b; c "}, bytes({1}) + item(29, " a=b; c ")},
         {"emptyValue", {"PASSWORD="}, bytes({1, 29, 0})},
-        // The client reads user name and password in the process's character set, UTF-8.
-        {"cyrillicPasswordInTheProcessCharset", {"PASSWORD=пар"}, bytes({1}) + item(29, "\xd0\xbf\xd0\xb0\xd1\x80")},
+        {"cyrillicPasswordInTheProcessCharset", {"PASSWORD=пар"},
+         bytes({1}) + item(29, utf8 ? "\xd0\xbf\xd0\xb0\xd1\x80" : "\xef\xe0\xf0")},
         {"cyrillicUserNameInTheProcessCharset", {"USER_NAME=Иван"},
-         bytes({1}) + item(28, "\xd0\x98\xd0\xb2\xd0\xb0\xd0\xbd")},
+         bytes({1}) + item(28, utf8 ? "\xd0\x98\xd0\xb2\xd0\xb0\xd0\xbd" : "\xc8\xe2\xe0\xed")},
         {"longestValue", {"PASSWORD=" + QString(255, QLatin1Char('x'))},
          bytes({1}) + item(29, QByteArray(255, 'x'))},
         {"noLines", {}, bytes({1})},
@@ -71,6 +83,9 @@ TEST(ParameterBlock, HoldsTheLinesInTheirOrderAfterTheVersionByte)
 
 TEST(ParameterBlock, RefusesWhatItCannotSendFaithfully)
 {
+    // Bytes a Cyrillic letter takes in the process's character set.
+    const int letterBytes = processCharsetIsUtf8() ? 2 : 1;
+    const int mostLetters = 255 / letterBytes;
     struct Case {
         const char *name;
         QStringList lines;
@@ -80,9 +95,10 @@ TEST(ParameterBlock, RefusesWhatItCannotSendFaithfully)
     const Case cases[] = {
         // One length byte: a longer value is refused, never truncated.
         {"256Bytes", {"PASSWORD=" + QString(256, QLatin1Char('x'))}, true},
-        // The limit counts the bytes sent: two per Cyrillic letter in UTF-8.
-        {"127CyrillicLetters", {"PASSWORD=" + QString(127, QChar(0x0431))}, false, 1 + 2 + 254},
-        {"128CyrillicLetters", {"PASSWORD=" + QString(128, QChar(0x0431))}, true},
+        // The limit counts the bytes sent: two per Cyrillic letter in UTF-8, one in Windows-1251.
+        {"mostCyrillicLetters", {"PASSWORD=" + QString(mostLetters, QChar(0x0431))}, false,
+         1 + 2 + mostLetters * letterBytes},
+        {"oneCyrillicLetterMore", {"PASSWORD=" + QString(mostLetters + 1, QChar(0x0431))}, true},
         {"unknownName", {"USER_NAME=sysdba", "ROLE_NAME=admin"}, true},
         {"noEquals", {"sysdba"}, true},
         {"timeoutNotANumber", {"CONNECT_TIMEOUT=soon"}, true},

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTextStream>
 
 #include <stdexcept>
@@ -71,9 +72,20 @@ FirebirdServer FirebirdServer::load()
 QString FirebirdServer::databaseDir() const
 {
     static const QString own = [this] {
-        const QString dir = QDir(m_databaseDir).filePath(QStringLiteral("tests-%1").arg(QCoreApplication::applicationPid()));
-        if (!QDir().mkpath(hostPath(dir)))
-            throw std::runtime_error("Cannot make the test database folder " + dir.toStdString());
+        // Made anew, never taken over: the process number alone is no name of its own, since
+        // programs under Wine count from a small number in every prefix, and another program's
+        // folder would be emptied at its end.
+        QString dir;
+        for (int attempt = 0; dir.isEmpty(); ++attempt) {
+            const QString candidate = QDir(m_databaseDir).filePath(
+                QStringLiteral("tests-%1-%2")
+                    .arg(QCoreApplication::applicationPid())
+                    .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+            if (QDir().mkdir(hostPath(candidate)))
+                dir = candidate;
+            else if (attempt == 10 || !QDir(hostPath(m_databaseDir)).exists())
+                throw std::runtime_error("Cannot make a test database folder in " + m_databaseDir.toStdString());
+        }
         // The server runs as its own user and must be able to write here.
         QFile::setPermissions(hostPath(dir), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
                                        | QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
