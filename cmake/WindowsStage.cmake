@@ -35,10 +35,7 @@ if(FIXUP_TESTS_UNDER_WINE)
     "[Paths]\nPrefix = ${qt_prefix}\nTranslations = ${qt_texts}\n")
 endif()
 
-set(programs $<TARGET_FILE:combo_gallery>)
-if(TARGET fixup)
-  list(APPEND programs $<TARGET_FILE:fixup> $<TARGET_FILE:fixup_console>)
-endif()
+set(programs $<TARGET_FILE:fixup> $<TARGET_FILE:fixup_console> $<TARGET_FILE:combo_gallery>)
 add_custom_target(stage ALL
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${stage}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${stage}/platforms ${stage}/styles ${stage}/translations
@@ -53,7 +50,4 @@ add_custom_target(stage ALL
   COMMAND ${CMAKE_COMMAND} -E copy ${FIXUP_QT_BG_TEXTS} ${stage}/translations
   COMMENT "Staging the Windows program in ${stage}"
   VERBATIM)
-add_dependencies(stage combo_gallery ComboBoxNew MessDlgs)
-if(TARGET fixup)
-  add_dependencies(stage fixup fixup_console)
-endif()
+add_dependencies(stage fixup fixup_console combo_gallery ComboBoxNew MessDlgs)
