@@ -42,28 +42,33 @@ public:
     {
         if (!m_shown)
             return;
-        m_err << "\r\033[K" << text;
+        m_err << eraseLine(m_drawn) << text;
         m_err.flush();
+        m_drawn = text.size();
     }
     void clear()
     {
         if (!m_shown)
             return;
-        m_err << "\r\033[K";
+        m_err << eraseLine(m_drawn);
         m_err.flush();
+        m_drawn = 0;
     }
 
 private:
     QTextStream &m_err;
     bool m_shown;
+    qsizetype m_drawn = 0;
 };
 
 } // namespace
 
 int runBatch(const CommandLine &commandLine, const QStringList &settingsFiles)
 {
-    QTextStream out(stdout);
-    QTextStream err(stderr);
+    StandardText standardOutput(stdout);
+    StandardText standardError(stderr);
+    QTextStream &out = standardOutput.stream();
+    QTextStream &err = standardError.stream();
 
     QStringList named = commandLine.targets();
     for (const QString &list : commandLine.targetLists()) {

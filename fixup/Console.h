@@ -1,29 +1,43 @@
 #pragma once
 
+#include <QString>
+#include <QTextStream>
+
+#include <cstdio>
+#include <memory>
+
+class QIODevice;
+
 namespace fixup {
 
-// The program's texts on the terminal it was typed in. Every line is written in UTF-8, the same
-// bytes on a terminal, in a file and through a pipe (JSON Lines are UTF-8 by definition). A Linux
-// terminal takes them as they are; a Windows console only once its output code page is UTF-8
-// (65001): for this object's lifetime it is, and the escape sequences of the progress line are
-// drawn rather than shown. What the console had is given back at the end, so that the shell
-// after the program reads as before.
-class ConsoleText {
+// Standard output or error (stdout, stderr) as the program's text reaches the person or the
+// script that reads it. Into a file or a pipe it goes as the same bytes on both systems: UTF-8,
+// each line ended by "\n" (JSON Lines are UTF-8 by definition, and a file reads the same
+// wherever it is opened). A Linux terminal takes those bytes as they are. A Windows console gets
+// its own UTF-16 (WriteConsoleW), which it shows whatever its code page; the code page is left
+// as the user had it, so the shell after the program reads as before.
+class StandardText {
 public:
-    ConsoleText();
-    ~ConsoleText();
+    explicit StandardText(std::FILE *stream);
+    ~StandardText();
 
-    ConsoleText(const ConsoleText &) = delete;
-    ConsoleText &operator=(const ConsoleText &) = delete;
+    StandardText(const StandardText &) = delete;
+    StandardText &operator=(const StandardText &) = delete;
+
+    QTextStream &stream() { return m_stream; }
 
 private:
-    unsigned m_codePage = 0; // 0: left as it was
-    unsigned long m_errorMode = 0;
-    bool m_errorModeSet = false;
+    std::unique_ptr<QIODevice> m_device; // Windows: the console, or the stream in binary mode
+    QTextStream m_stream;
 };
 
-// Whether standard error is a terminal (a console) that redraws a line in place with
-// "\r\033[K": a progress line makes sense there only.
+// Whether standard error is a terminal (a console): a progress line redrawn in place makes
+// sense there only.
 bool errorIsTerminal();
+
+// What takes the cursor back to the start of the line and blanks the drawn characters a
+// progress line left there: "\r\033[K" for a terminal; on Windows "\r", spaces and "\r", which
+// every console draws (escape sequences only some, and only when asked).
+QString eraseLine(qsizetype drawn);
 
 } // namespace fixup

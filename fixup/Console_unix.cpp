@@ -1,17 +1,24 @@
 #include "fixup/Console.h"
 
+#include <QIODevice>
+
 #include <unistd.h>
 
 namespace fixup {
 
-// The terminal reads the locale's character set, UTF-8 wherever the program's Bulgarian can be
-// shown at all: nothing to set up.
-ConsoleText::ConsoleText() = default;
-ConsoleText::~ConsoleText() = default;
+// A terminal reads the locale's character set, UTF-8 wherever the program's Bulgarian can be
+// shown at all: the bytes go as they are.
+StandardText::StandardText(std::FILE *stream) : m_stream(stream) {}
+StandardText::~StandardText() = default;
 
 bool errorIsTerminal()
 {
     return ::isatty(STDERR_FILENO) == 1;
+}
+
+QString eraseLine(qsizetype)
+{
+    return QStringLiteral("\r\033[K");
 }
 
 } // namespace fixup

@@ -24,7 +24,7 @@ std::wstring widePath(const QString &path)
     QString native = QDir::toNativeSeparators(QDir::cleanPath(path));
     if (native.startsWith(QLatin1String("\\\\")))
         native = QStringLiteral("\\\\?\\UNC\\") + native.mid(2);
-    else if (QDir::isAbsolutePath(path))
+    else if (native.size() > 2 && native[1] == QLatin1Char(':') && native[2] == QLatin1Char('\\'))
         native = QStringLiteral("\\\\?\\") + native;
     return native.toStdWString();
 }

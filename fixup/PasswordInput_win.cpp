@@ -36,7 +36,11 @@ public:
         echoConsole = console;
         echoCalls = &calls;
         ::SetConsoleCtrlHandler(restoreEchoAndEnd, TRUE);
-        calls.setMode(console, promptMode(echoMode));
+        // A console that would show the passwords is not asked for them.
+        if (!calls.setMode(console, promptMode(echoMode))) {
+            ::SetConsoleCtrlHandler(restoreEchoAndEnd, FALSE);
+            throw SettingsError(texts::passwordInputUnreadable());
+        }
     }
     ~NoEcho()
     {

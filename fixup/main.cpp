@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QTextStream>
 #include <QTranslator>
 
 #include <cstdio>
@@ -32,10 +31,9 @@ int answerOnTerminal(int argc, char *argv[], fixup::CommandLine &commandLine)
         application.installTranslator(&qtTexts);
     // Again, now that Qt's own error texts can be given in Bulgarian.
     commandLine.parse(application.arguments());
-    const fixup::ConsoleText consoleText;
-    QTextStream out(stdout);
-    QTextStream err(stderr);
-    return fixup::answerOnTerminal(commandLine, out, err);
+    fixup::StandardText out(stdout);
+    fixup::StandardText err(stderr);
+    return fixup::answerOnTerminal(commandLine, out.stream(), err.stream());
 }
 
 } // namespace

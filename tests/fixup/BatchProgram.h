@@ -30,6 +30,18 @@ inline void PrintTo(Verdict verdict, std::ostream *out)
 
 namespace batchtest {
 
+// Whether the leak checker is built in: some runs it cannot trace turn it off.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define FIXUP_TEST_UNDER_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(FIXUP_TEST_UNDER_ASAN)
+constexpr bool leakCheckerBuilt = true;
+#else
+constexpr bool leakCheckerBuilt = false;
+#endif
+
 using fixup::Verdict;
 using testsupport::FirebirdServer;
 using testsupport::TestDatabase;
@@ -144,6 +156,9 @@ public:
         environment.insert(QStringLiteral("XDG_CONFIG_DIRS"), m_config.filePath(QStringLiteral("system")));
         // Kept values of the repairs go here, never into the home folder of whoever runs the tests.
         environment.insert(QStringLiteral("XDG_STATE_HOME"), stateHome());
+        // The same places on Windows, where only the user's folders count.
+        environment.insert(QStringLiteral("APPDATA"), QDir::toNativeSeparators(m_config.filePath(QStringLiteral("home"))));
+        environment.insert(QStringLiteral("LOCALAPPDATA"), QDir::toNativeSeparators(stateHome()));
         program.setProcessEnvironment(environment);
         if (!folder.isEmpty())
             program.setWorkingDirectory(folder);

@@ -16,11 +16,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QOperatingSystemVersion>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <cerrno>
 #include <memory>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -93,23 +96,22 @@ TEST(DroppedValues, NeverWritesOverAFileOfTheSameName)
 namespace {
 
 // What the traced flushes saw: the kept file with its size at the time, or the folder.
-QString tracedFolder;
 QStringList trace;
 bool failFileFlush = false;
 
 int tracedFsync(int fd)
 {
-    const QString path = QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(fd));
-    if (path == tracedFolder) {
+    struct stat status {};
+    if (::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
         trace << QStringLiteral("fsync folder");
     } else {
-        trace << QStringLiteral("fsync file of %1 bytes").arg(QFileInfo(path).size());
+        trace << QStringLiteral("fsync file of %1 bytes").arg(qint64(status.st_size));
         if (failFileFlush) {
             errno = EIO;
             return -1;
         }
     }
-    return ::fsync(fd);
+    return fixup::flushToDisk(fd);
 }
 
 int noRename(const char *, const char *)
@@ -133,10 +135,10 @@ TEST(DroppedValues, FlushesTheWholeFileBeforeItReturnsAndTheFolderAfter)
         TestDatabase fixture;
         QTemporaryDir home;
         ASSERT_TRUE(home.isValid());
-        tracedFolder = QDir(home.path()).canonicalPath() + QStringLiteral("/kept");
+        const QString keptFolder = QDir(home.path()).canonicalPath() + QStringLiteral("/kept");
         trace.clear();
         failFileFlush = r.flushFails;
-        const fixup::DroppedValues keeper(tracedFolder, {tracedFsync, noRename});
+        const fixup::DroppedValues keeper(keptFolder, {tracedFsync, noRename});
 
         Running running(fixture);
         QString path;
@@ -152,12 +154,15 @@ TEST(DroppedValues, FlushesTheWholeFileBeforeItReturnsAndTheFolderAfter)
             ASSERT_EQ(trace.size(), 1) << trace.join(QStringLiteral(", ")).toStdString();
             EXPECT_TRUE(trace[0].startsWith(QStringLiteral("fsync file of ")));
             EXPECT_TRUE(refused.contains(fixup::texts::systemReason(EIO))) << refused.toStdString();
-            EXPECT_TRUE(QDir(tracedFolder).entryList(QDir::Files).isEmpty()) << "a file left that is not on the disk";
+            EXPECT_TRUE(QDir(keptFolder).entryList(QDir::Files).isEmpty()) << "a file left that is not on the disk";
             continue;
         }
         ASSERT_TRUE(refused.isEmpty()) << refused.toStdString();
-        EXPECT_EQ(trace, (QStringList{QStringLiteral("fsync file of %1 bytes").arg(QFileInfo(path).size()),
-                                      QStringLiteral("fsync folder")}));
+        // Windows' file system makes the new entry last with the file's own flush: no folder to flush.
+        QStringList expected{QStringLiteral("fsync file of %1 bytes").arg(QFileInfo(path).size())};
+        if (QOperatingSystemVersion::currentType() != QOperatingSystemVersion::Windows)
+            expected << QStringLiteral("fsync folder");
+        EXPECT_EQ(trace, expected);
         EXPECT_GT(QFileInfo(path).size(), 0);
     }
 }

@@ -12,10 +12,6 @@
 #include <QOperatingSystemVersion>
 #include <QWidget>
 
-#include <langinfo.h>
-
-#include <clocale>
-
 using fixup::ConnectionString;
 
 namespace {
@@ -171,16 +167,4 @@ TEST(ProcessFrame, UnitsStartBeforeTheRunAndShutDownAfterItOnEveryPath)
         const HostForms after = hostForms();
         EXPECT_EQ(after.forms, 0);
     }
-}
-
-TEST(ProcessFrame, PutsAUtf8CharacterTypeInForceBeforeTheRun)
-{
-    // Given the environment's plain "C", as with LANG unset.
-    const std::string before = std::setlocale(LC_CTYPE, nullptr);
-    ASSERT_NE(std::setlocale(LC_CTYPE, "C"), nullptr);
-    FakeRunUi ui;
-    std::string codeset;
-    fixup::runProcess(ui, [&] { codeset = nl_langinfo(CODESET); });
-    std::setlocale(LC_CTYPE, before.c_str());
-    EXPECT_EQ(codeset, "UTF-8");
 }

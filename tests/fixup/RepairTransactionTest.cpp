@@ -134,7 +134,7 @@ TEST(RepairTransaction, AnotherTransactionsLockEndsTheRepairWithinItsBoundAndSay
         const QStringList files = QDir(folder.path()).entryList(QDir::Files);
         EXPECT_EQ(files.size(), r.kept ? 1 : 0);
         if (r.kept && !files.isEmpty()) {
-            EXPECT_TRUE(result.message.contains(fixup::texts::keptButNotDropped({folder.filePath(files[0])})))
+            EXPECT_TRUE(result.message.contains(fixup::texts::keptButNotDropped({QDir::toNativeSeparators(folder.filePath(files[0]))})))
                 << result.message.toStdString();
         }
         held.rollback();

@@ -378,7 +378,8 @@ TEST(TargetWork, TheKeptValuesAreWrittenBeforeTheDropIsSentAndAFailedDropNamesTh
         ASSERT_EQ(files.size(), 1) << "no file before the drop";
         const QString path = QDir(keeper.folder()).filePath(files[0]);
         EXPECT_EQ(result.message, ClientCallRecorder::injectedMessage(r.call) + QStringLiteral("; ")
-                                      + fixup::texts::keptButNotDropped({path}));
+                                      + fixup::texts::keptButNotDropped({QDir::toNativeSeparators(path)}))
+            << "the file named in the system's own form";
         QFile kept(path);
         ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
         EXPECT_EQ(kept.readAll().count('\n'), 2) << "both rows";
