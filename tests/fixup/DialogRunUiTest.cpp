@@ -67,7 +67,7 @@ TEST_F(DialogRunUiTest, FileDialogAcceptsTypedNamesThatNeedNotExist)
             edit->setText(QDir(folder.path()).filePath(r.typed));
             QTest::keyClick(edit, Qt::Key_Return);
         });
-        EXPECT_EQ(ui.chooseDatabaseFile(), QDir(folder.path()).filePath(r.expected));
+        EXPECT_EQ(ui.chooseDatabaseFile(), QDir::toNativeSeparators(QDir(folder.path()).filePath(r.expected)));
     }
 }
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QOperatingSystemVersion>
 #include <QWidget>
 
@@ -42,9 +43,11 @@ TEST(FixupRun, OffersTheServerPrefixAndThePathAndKeepsTheEditedText)
         bool confirm;
         QString typed;      // what the user leaves in the field when confirming
     };
+    // In the system's own separators, as the user reads a path there.
+    const QString offered = QStringLiteral("127.0.0.1/3050:") + QDir::toNativeSeparators(QStringLiteral("/data/Бази данни/sys.gdb"));
     const Row rows[] = {
         {"cancelled", false, QString()},
-        {"confirmed as offered", true, QStringLiteral("127.0.0.1/3050:/data/Бази данни/sys.gdb")},
+        {"confirmed as offered", true, offered},
         {"confirmed after editing", true, QStringLiteral(" 10.0.0.7/3051:C:\\Data\\sys.gdb ")},
         {"confirmed empty", true, QString()},
     };
@@ -58,8 +61,7 @@ TEST(FixupRun, OffersTheServerPrefixAndThePathAndKeepsTheEditedText)
             return r.confirm;
         };
         EXPECT_EQ(runWith(ui), 0);
-        EXPECT_EQ(ui.offeredConnectionStrings,
-                  QStringList{QStringLiteral("127.0.0.1/3050:/data/Бази данни/sys.gdb")});
+        EXPECT_EQ(ui.offeredConnectionStrings, QStringList{offered});
         if (r.confirm) {
             EXPECT_EQ(ConnectionString, r.typed); // no trimming, no check of its form
         }
