@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QTextStream>
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 class QIODevice;
 
@@ -39,5 +41,11 @@ bool errorIsTerminal();
 // progress line left there: "\r\033[K" for a terminal; on Windows "\r", spaces and "\r", which
 // every console draws (escape sequences only some, and only when asked).
 QString eraseLine(qsizetype drawn);
+
+// All of standard input as the bytes that were sent, or nothing when it cannot be read. A list
+// piped in is UTF-8 on both systems; on Windows it is read in binary, not through the C
+// runtime's text mode (which ends at a Ctrl+Z byte), and lines typed at a console come as the
+// console's UTF-16, given back as UTF-8, whatever its code page.
+std::optional<QByteArray> readStandardInput();
 
 } // namespace fixup

@@ -1,5 +1,6 @@
 #include "fixup/Console.h"
 
+#include <QFile>
 #include <QIODevice>
 
 #include <unistd.h>
@@ -19,6 +20,17 @@ bool errorIsTerminal()
 QString eraseLine(qsizetype)
 {
     return QStringLiteral("\r\033[K");
+}
+
+std::optional<QByteArray> readStandardInput()
+{
+    QFile input;
+    if (!input.open(stdin, QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray bytes = input.readAll();
+    if (input.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes;
 }
 
 } // namespace fixup

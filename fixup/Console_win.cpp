@@ -8,6 +8,8 @@
 #include <io.h>
 #include <windows.h>
 
+#include <iterator>
+
 namespace fixup {
 
 namespace {
@@ -79,6 +81,45 @@ bool errorIsTerminal()
 QString eraseLine(qsizetype drawn)
 {
     return QLatin1Char('\r') + QString(drawn, QLatin1Char(' ')) + QLatin1Char('\r');
+}
+
+std::optional<QByteArray> readStandardInput()
+{
+    const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
+    if (input == nullptr || input == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    DWORD mode = 0;
+    if (::GetConsoleMode(input, &mode)) {
+        // Typed lines end with Ctrl+Z at the start of a line, as for every console program.
+        QString text;
+        wchar_t buffer[4096];
+        DWORD got = 0;
+        while (::ReadConsoleW(input, buffer, DWORD(std::size(buffer)), &got, nullptr) && got > 0) {
+            text += QString::fromWCharArray(buffer, qsizetype(got));
+            const qsizetype end = text.indexOf(QChar(0x1A));
+            if (end >= 0 && (end == 0 || text[end - 1] == QLatin1Char('\n'))) {
+                text.truncate(end);
+                break;
+            }
+        }
+        return text.toUtf8();
+    }
+    QByteArray bytes;
+    char buffer[65536];
+    DWORD got = 0;
+    for (;;) {
+        if (!::ReadFile(input, buffer, DWORD(sizeof buffer), &got, nullptr)) {
+            // The writer closing its end of a pipe is the end of the list, not a failure.
+            const DWORD error = ::GetLastError();
+            if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF)
+                break;
+            return std::nullopt;
+        }
+        if (got == 0)
+            break;
+        bytes.append(buffer, qsizetype(got));
+    }
+    return bytes;
 }
 
 } // namespace fixup

@@ -1,5 +1,6 @@
 #include "fixup/TargetList.h"
 
+#include "fixup/Console.h"
 #include "fixup/FixupRun.h"
 #include "fixup/PathRules.h"
 #include "fixup/Texts.h"
@@ -267,16 +268,20 @@ std::optional<QStringList> targetsFromText(const QString &text, int *refusedLine
 
 std::optional<QString> readTargetList(const QString &file)
 {
-    QFile list;
-    const bool opened = file == QLatin1String("-") ? list.open(stdin, QIODevice::ReadOnly)
-                                                   : (list.setFileName(file), list.open(QIODevice::ReadOnly));
-    if (!opened)
-        return std::nullopt;
-    const QByteArray bytes = list.readAll();
-    if (list.error() != QFileDevice::NoError)
+    std::optional<QByteArray> bytes;
+    if (file == QLatin1String("-")) {
+        bytes = readStandardInput();
+    } else {
+        QFile list(file);
+        if (list.open(QIODevice::ReadOnly))
+            bytes = list.readAll();
+        if (list.error() != QFileDevice::NoError)
+            bytes.reset();
+    }
+    if (!bytes)
         return std::nullopt;
     QStringDecoder decoder(QStringDecoder::Utf8);
-    QString text = decoder.decode(bytes);
+    QString text = decoder.decode(*bytes);
     if (decoder.hasError())
         return std::nullopt;
     return text;

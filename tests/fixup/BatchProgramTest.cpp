@@ -78,6 +78,11 @@ TestDatabaseOptions without(bool selfUpdates, bool users, QStringList extra = {}
 
 const QString connectionFailed = fixup::texts::connectionFailed();
 
+bool onWindows()
+{
+    return QOperatingSystemVersion::currentType() == QOperatingSystemVersion::Windows;
+}
+
 // Twenty-two targets: each state the check tells apart, and the ways a target can be named.
 std::vector<Row> table()
 {
@@ -171,7 +176,10 @@ std::vector<Fixture> makeFixtures(const std::vector<Row> &rows, const QString &s
             break;
         case Named::PathWithoutExtension:
             // A path becomes "127.0.0.1/3050:" and the path; a server elsewhere is named in full.
-            f.target = server.port() == 3050 ? path.chopped(4) : f.database->connectionString();
+            // So is this Linux server from Windows, where a path of this machine is a "Z:\..." it
+            // cannot open (those paths are UnattendedRun's); the Cyrillic and the spaces still
+            // come through the command line.
+            f.target = server.port() == 3050 && !onWindows() ? path.chopped(4) : f.database->connectionString();
             f.reported = f.database->connectionString();
             break;
         case Named::Missing:
@@ -311,9 +319,10 @@ TEST(BatchProgram, TargetsFromAListAndStandardInput)
     TestDatabase second(withRows({}));
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    QFile list(folder.filePath(QStringLiteral("customers.txt")));
+    // A Cyrillic name, and lines ended either way.
+    QFile list(folder.filePath(QStringLiteral("клиенти.txt")));
     ASSERT_TRUE(list.open(QIODevice::WriteOnly));
-    list.write(QStringLiteral("# customers\n\n  %1  \n# %2\n%1\n").arg(first.connectionString(),
+    list.write(QStringLiteral("# клиенти\r\n\r\n  %1  \n# %2\n%1\r\n").arg(first.connectionString(),
                                                                        second.connectionString()).toUtf8());
     list.close();
 
@@ -323,21 +332,34 @@ TEST(BatchProgram, TargetsFromAListAndStandardInput)
     EXPECT_EQ(fromFile.lines.value(first.connectionString()).verdict, Verdict::UpToDate);
     EXPECT_EQ(fromFile.lines.value(second.connectionString()).verdict, Verdict::NeedsRepair);
 
-    QProcess piped;
-    program.start(piped, {"--check", "--json", "--from", "-"});
-    piped.write(QStringLiteral("%1\n").arg(second.connectionString()).toUtf8());
-    piped.closeWriteChannel();
-    const Outcome fromInput = Program::finish(piped, true);
-    EXPECT_EQ(fromInput.exitCode, 3);
-    EXPECT_EQ(fromInput.lineCount, 1);
-    EXPECT_EQ(fromInput.lines.value(second.connectionString()).verdict, Verdict::NeedsRepair);
+    // Piped in as a Linux shell sends it, and as a Windows editor or shell would: UTF-8, lines
+    // ended by "\n" or "\r\n".
+    const struct {
+        const char *name;
+        QString text;
+    } inputs[] = {
+        {"lines ended by LF", QStringLiteral("%1\n")},
+        {"CR LF and a Cyrillic comment", QStringLiteral("# списък на клиента\r\n%1\r\n")},
+    };
+    for (const auto &input : inputs) {
+        SCOPED_TRACE(input.name);
+        QProcess piped;
+        program.start(piped, {"--check", "--json", "--from", "-"});
+        piped.write(input.text.arg(second.connectionString()).toUtf8());
+        piped.closeWriteChannel();
+        const Outcome fromInput = Program::finish(piped, true);
+        EXPECT_EQ(fromInput.exitCode, 3) << fromInput.err.toStdString();
+        EXPECT_EQ(fromInput.lineCount, 1);
+        EXPECT_EQ(fromInput.lines.value(second.connectionString()).verdict, Verdict::NeedsRepair);
+    }
 
     const Outcome unreadable = program.run({"--check", "--from", folder.filePath(QStringLiteral("none.txt"))});
     EXPECT_EQ(unreadable.exitCode, 2);
     EXPECT_EQ(unreadable.out, QString());
     EXPECT_TRUE(unreadable.err.contains(QStringLiteral("none.txt")));
     // A NUL inside a line: the list is refused, naming the line, and nothing is tried.
-    QFile withNul(folder.filePath(QStringLiteral("nul.txt")));
+    // Not "nul.txt": Windows takes any name NUL for its null device.
+    QFile withNul(folder.filePath(QStringLiteral("with-nul.txt")));
     ASSERT_TRUE(withNul.open(QIODevice::WriteOnly));
     withNul.write(second.connectionString().toUtf8() + "\n# c\n/tmp/a" + QByteArray(1, '\0') + "b.gdb\n");
     withNul.close();
@@ -345,14 +367,18 @@ TEST(BatchProgram, TargetsFromAListAndStandardInput)
     EXPECT_EQ(nul.exitCode, 2);
     EXPECT_EQ(nul.out, QString());
     EXPECT_TRUE(nul.err.contains(fixup::texts::targetListNulByte(withNul.fileName(), 3))) << nul.err.toStdString();
-    const Outcome onlyComments = program.run({"--repair", "--from", "/dev/null"});
+    QFile comments(folder.filePath(QStringLiteral("comments.txt")));
+    ASSERT_TRUE(comments.open(QIODevice::WriteOnly));
+    comments.write("# none yet\n\n");
+    comments.close();
+    const Outcome onlyComments = program.run({"--repair", "--from", comments.fileName()});
     EXPECT_EQ(onlyComments.exitCode, 2);
     EXPECT_TRUE(onlyComments.err.contains(fixup::texts::noTargets()));
 }
 
 TEST(BatchProgram, OnATerminalAProgressLineThatTheSummaryReplaces)
 {
-    if (QOperatingSystemVersion::currentType() == QOperatingSystemVersion::Windows)
+    if (onWindows())
         GTEST_SKIP() << "the terminal comes from script(1), a Linux tool; under Wine a test program has no "
                         "console to give the program";
     Program program;

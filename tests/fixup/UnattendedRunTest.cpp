@@ -32,6 +32,11 @@ using testsupport::TestDatabaseOptions;
 
 namespace {
 
+bool onWindows()
+{
+    return QOperatingSystemVersion::currentType() == QOperatingSystemVersion::Windows;
+}
+
 // Each target's "ms", from JSON Lines.
 QHash<QString, qint64> msByTarget(const QString &out)
 {
@@ -233,26 +238,57 @@ TEST(UnattendedRun, OneDatabaseNamedInManySpellingsRunsOnce)
     TestDatabase database(options);
     const QString path = database.path();
 
-    // Each is paired with the first, which is reported.
-    const QStringList spellings = {
-        QStringLiteral("dir/sys"),
-        QStringLiteral("./dir/sys"),
-        QStringLiteral("dir//sys.gdb"),
-        QStringLiteral("dir/./other/../sys.gdb"),
-        path,
-        QStringLiteral("127.0.0.1:") + path,
-        QStringLiteral("127.0.0.1/3050:") + path,
-        QStringLiteral("127.0.0.1/gds_db:") + QString(path).replace(QStringLiteral("/dir/"), QStringLiteral("//dir/")),
+    // Each is paired with the first, which is reported. On Windows a path of this machine is a
+    // "Z:\..." that this Linux server cannot open: there its spellings show only that they are
+    // one, and the server's own path, written as the client's forms, is what gets repaired.
+    struct Group {
+        const char *name;
+        QStringList spellings;
+        QString reported;
+        bool reachable;
     };
+    std::vector<Group> groups;
+    const QString onServer = QStringLiteral("127.0.0.1/3050:");
+    if (!onWindows()) {
+        groups.push_back({"paths and connection strings",
+                          {QStringLiteral("dir/sys"), QStringLiteral("./dir/sys"), QStringLiteral("dir//sys.gdb"),
+                           QStringLiteral("dir/./other/../sys.gdb"), path, QStringLiteral("127.0.0.1:") + path,
+                           onServer + path,
+                           QStringLiteral("127.0.0.1/gds_db:") + QString(path).replace(QStringLiteral("/dir/"),
+                                                                                         QStringLiteral("//dir/"))},
+                          database.connectionString(), true});
+    } else {
+        const QString local = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+        groups.push_back({"the server's path",
+                          {onServer + path, QStringLiteral("127.0.0.1:") + path,
+                           QStringLiteral("127.0.0.1/gds_db:") + QString(path).replace(QStringLiteral("/dir/"),
+                                                                                         QStringLiteral("//dir/")),
+                           onServer + QString(path).replace(QStringLiteral("/dir/"), QStringLiteral("/dir/./")),
+                           QStringLiteral("inet://127.0.0.1/") + path},
+                          database.connectionString(), true});
+        groups.push_back({"paths of this machine",
+                          {QStringLiteral("dir/sys"), QStringLiteral(".\\dir\\sys"), QStringLiteral("DIR\\Sys.GDB"),
+                           QStringLiteral("dir/./other/../sys.gdb"), path, local, QDir::fromNativeSeparators(local).toLower(),
+                           onServer + local},
+                          onServer + local, false});
+    }
     Program program;
-    for (qsizetype i = 1; i < spellings.size(); ++i) {
-        SCOPED_TRACE(spellings[i].toStdString());
-        const Outcome outcome = program.run({"--check", "--json", spellings[0], spellings[i]}, folder.path());
-        EXPECT_EQ(outcome.lineCount, 1) << outcome.out.toStdString();
-        EXPECT_EQ(outcome.lines.value(database.connectionString()).verdict, Verdict::NeedsRepair);
-        EXPECT_EQ(outcome.exitCode, 3);
+    for (const Group &group : groups) {
+        SCOPED_TRACE(group.name);
+        const QStringList &spellings = group.spellings;
+        for (qsizetype i = 1; i < spellings.size(); ++i) {
+            SCOPED_TRACE(spellings[i].toStdString());
+            const Outcome outcome = program.run({"--check", "--json", spellings[0], spellings[i]}, folder.path());
+            EXPECT_EQ(outcome.lineCount, 1) << outcome.out.toStdString();
+            EXPECT_TRUE(outcome.lines.contains(group.reported)) << outcome.out.toStdString();
+            if (group.reachable) {
+                EXPECT_EQ(outcome.lines.value(group.reported).verdict, Verdict::NeedsRepair);
+                EXPECT_EQ(outcome.exitCode, 3);
+            }
+        }
     }
     // All at once: one repair, nothing raced.
+    const QStringList &spellings = groups.front().spellings;
     const Outcome repaired = program.run(QStringList{"--repair", "--json", "--jobs", "8"} + spellings, folder.path());
     EXPECT_EQ(repaired.exitCode, 0) << repaired.out.toStdString();
     EXPECT_EQ(repaired.lineCount, 1);
@@ -273,7 +309,9 @@ TEST(UnattendedRun, EachTargetReachesTheServerAsWritten)
         QDir().mkpath(folder.filePath(dir));
         QFile::setPermissions(folder.filePath(dir), QFileDevice::Permissions(0x7777));
     }
-    ASSERT_TRUE(QFile::link(folder.filePath(QStringLiteral("real/sub")), folder.filePath(QStringLiteral("link"))));
+    // A Windows program makes no link the Linux server follows (QFile::link writes a shortcut).
+    if (!onWindows())
+        ASSERT_TRUE(QFile::link(folder.filePath(QStringLiteral("real/sub")), folder.filePath(QStringLiteral("link"))));
     // Through the link: up to date. Beside the link, where the letters of link/.. lead: not.
     TestDatabaseOptions behind;
     behind.directory = folder.filePath(QStringLiteral("real"));
@@ -289,9 +327,22 @@ TEST(UnattendedRun, EachTargetReachesTheServerAsWritten)
 
     const QString url = QStringLiteral("inet://127.0.0.1:3050/") + byUrl.path();
     Program program;
+    const QString prefix = QStringLiteral("127.0.0.1/3050:") + folder.path();
+    if (onWindows()) {
+        // A path of this machine is a "Z:\..." this Linux server cannot open, and Windows itself
+        // reads its ".." by the letters; the server's own paths go as written, each ".." to the
+        // server, so "real/.." stays apart from the same file named without it.
+        const QStringList targets = {prefix + QStringLiteral("/real/sub/../sys.gdb"), prefix + QStringLiteral("/sys.gdb"),
+                                     prefix + QStringLiteral("/real/../sys.gdb"), url};
+        const Outcome outcome = program.run(QStringList{"--check", "--json"} + targets, folder.path());
+        EXPECT_EQ(outcome.lineCount, 4) << outcome.out.toStdString();
+        EXPECT_EQ(outcome.lines.value(targets[0]).verdict, Verdict::UpToDate);
+        for (const QString &target : targets.mid(1))
+            EXPECT_EQ(outcome.lines.value(target).verdict, Verdict::NeedsRepair) << target.toStdString();
+        return;
+    }
     const Outcome outcome = program.run({"--check", "--json", "link/../sys.gdb", "sys.gdb", url}, folder.path());
     EXPECT_EQ(outcome.lineCount, 3) << outcome.out.toStdString();
-    const QString prefix = QStringLiteral("127.0.0.1/3050:") + folder.path();
     EXPECT_EQ(outcome.lines.value(prefix + QStringLiteral("/link/../sys.gdb")).verdict, Verdict::UpToDate);
     EXPECT_EQ(outcome.lines.value(prefix + QStringLiteral("/sys.gdb")).verdict, Verdict::NeedsRepair);
     EXPECT_EQ(outcome.lines.value(url).verdict, Verdict::NeedsRepair) << outcome.lines.value(url).message.toStdString();
