@@ -145,8 +145,9 @@ TEST_F(DatabaseTest, AttachSendsExactlyTheParameterBlockAndDetachesOnRelease)
         ibclient::Database database;
         attach(database, fixture.connectionString(), server.sysdbaParams());
         EXPECT_TRUE(database.Connected());
+        // The password in the client's character set: Qt's local 8-bit form on either system.
         EXPECT_EQ(recorder.lastParameterBlock(),
-                  bytes({1}) + item(28, "sysdba") + item(29, server.sysdbaPassword().toUtf8()) + item(48, "WIN1251"));
+                  bytes({1}) + item(28, "sysdba") + item(29, server.sysdbaPassword().toLocal8Bit()) + item(48, "WIN1251"));
     }
     EXPECT_EQ(recorder.count("isc_attach_database"), 1);
     EXPECT_EQ(recorder.count("isc_detach_database"), 1);
