@@ -27,7 +27,7 @@ static unixlib_handle_t linux_half;
 #define SLOTS_6 SLOTS_5, BRIDGE_SLOT(a6)
 #define SLOTS_7 SLOTS_6, BRIDGE_SLOT(a7)
 
-/* Each call as it is, under forward_<name>; the DLL's export list (its .spec file) gives it its own name. */
+/* Each call as it is, under forward_<name>; the DLL's export list gives it its own name. */
 #define BRIDGE_FORWARD(name, result_type, count, ...)                                         \
     result_type ISC_EXPORT forward_##name(PARAMS_##count(__VA_ARGS__))                        \
     {                                                                                         \
