@@ -115,6 +115,15 @@ function(fixup_add_unit unit)
 
   set(FIXUP_UNIT_VERSION ${arg_VERSION})
   set(FIXUP_UNIT_DESCRIPTION ${arg_DESCRIPTION})
+  # A Windows install is unpacked wherever its user likes: there the prefix is found from the
+  # file's own folder, as the CMake package finds it.
+  if(WIN32)
+    file(RELATIVE_PATH up /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
+    string(REGEX REPLACE "/$" "" up "${up}")
+    set(FIXUP_UNIT_PC_PREFIX "\${pcfiledir}/${up}")
+  else()
+    set(FIXUP_UNIT_PC_PREFIX "${CMAKE_INSTALL_PREFIX}")
+  endif()
   configure_file(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/unit.pc.in ${CMAKE_CURRENT_BINARY_DIR}/${unit}.pc @ONLY)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${unit}.pc
     DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT ${dev})
