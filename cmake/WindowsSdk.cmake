@@ -9,7 +9,9 @@
 if(CMAKE_SCRIPT_MODE_FILE)
   include(${SDK_SETTINGS})
   set(root ${SDK_STAGE}/${SDK_NAME})
-  file(REMOVE_RECURSE ${SDK_STAGE} ${SDK_ZIP})
+  # A zip of an earlier version would be taken for the current one.
+  file(GLOB earlier ${SDK_BUILD}/${SDK_ANY_VERSION}.zip)
+  file(REMOVE_RECURSE ${SDK_STAGE} ${earlier})
   foreach(component IN LISTS SDK_COMPONENTS)
     execute_process(
       COMMAND ${CMAKE_COMMAND} --install ${SDK_BUILD} --prefix ${root} --component ${component} --strip
@@ -30,6 +32,7 @@ foreach(unit IN LISTS units)
   string(REGEX MATCH "^[0-9]+" ${unit}_major "${${unit}_version}")
 endforeach()
 set(FIXUP_SDK_NAME comboboxnew-${ComboBoxNew_version}-messdlgs-${MessDlgs_version}-sdk-win64)
+set(any_version comboboxnew-*-messdlgs-*-sdk-win64)
 set(FIXUP_SDK_ZIP ${PROJECT_BINARY_DIR}/${FIXUP_SDK_NAME}.zip)
 
 # What the README says a developer's compiler must match, read from the compiler itself.
@@ -93,6 +96,7 @@ file(WRITE ${settings}
   "set(SDK_BUILD [[${PROJECT_BINARY_DIR}]])\n"
   "set(SDK_STAGE [[${PROJECT_BINARY_DIR}/sdk]])\n"
   "set(SDK_NAME [[${FIXUP_SDK_NAME}]])\n"
+  "set(SDK_ANY_VERSION [[${any_version}]])\n"
   "set(SDK_ZIP [[${FIXUP_SDK_ZIP}]])\n"
   "set(SDK_COMPONENTS [[${components}]])\n"
   "set(SDK_FILES [[${files}/README.txt;${files}/LICENSE.txt]])\n")
