@@ -20,10 +20,10 @@ class TListBoxFilterEngine;
 class TListBatch;
 class TComboBoxNewPrivate;
 
-/// How typing into the dropped-down list narrows it. Written TFilterMode::Contains as well as
-/// ComboBoxNew::Contains; unscoped, because Qt Designer writes a form's value in the second form
-/// and uic copies it into code as it is.
-enum TFilterMode : int { None, Prefix, Contains };
+/// How typing into the dropped-down list narrows it. Scoped, so that a program's own None,
+/// Prefix or Contains stays its own after `using namespace ComboBoxNew`; a form writes the value
+/// as ComboBoxNew::TFilterMode::Contains, which uic copies into code as it is.
+enum class TFilterMode : int { None, Prefix, Contains };
 Q_ENUM_NS(TFilterMode)
 
 /// A handler is a plain std::function: "assigned" means non-empty, the sender is the combo.
