@@ -21,8 +21,8 @@ class TListBatch;
 class TComboBoxNewPrivate;
 
 /// How typing into the dropped-down list narrows it. Scoped, so that a program's own None,
-/// Prefix or Contains stays its own after `using namespace ComboBoxNew`; a form writes the value
-/// as ComboBoxNew::TFilterMode::Contains, which uic copies into code as it is.
+/// Prefix or Contains stays its own after `using namespace ComboBoxNew`. In a form the value
+/// reads ComboBoxNew::TFilterMode::Contains: uic copies it into code as it is.
 enum class TFilterMode : int { None, Prefix, Contains };
 Q_ENUM_NS(TFilterMode)
 
