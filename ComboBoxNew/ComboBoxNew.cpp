@@ -51,16 +51,16 @@ template <class List>
 void connectToActiveCombo(List *list, THookedForm *form)
 {
     QObject::connect(list, &List::cancelled, list, [] {
-        if (TComboBoxNew *combo = ActiveCombo)
+        if (TComboBoxNew *combo = ActiveCombo())
             combo->CloseUp(false);
     }, Qt::DirectConnection);
     QObject::connect(list->FilterEngine(), &TListBoxFilterEngine::emptied, list, [] {
-        TComboBoxNew *combo = ActiveCombo;
+        TComboBoxNew *combo = ActiveCombo();
         if (combo && combo->FreeText())
             combo->CloseUp(true);
     }, Qt::DirectConnection);
     QObject::connect(form, &THookedForm::activationLost, form, [] {
-        if (TComboBoxNew *combo = ActiveCombo)
+        if (TComboBoxNew *combo = ActiveCombo())
             combo->CloseUp(combo->MultiChoice());
     }, Qt::DirectConnection);
 }

@@ -18,21 +18,22 @@ Q_NAMESPACE_EXPORT(COMBOBOXNEW_EXPORT)
 class TListBox;
 class TListBoxFilterEngine;
 class TListBatch;
-class DropDownSession;
+class TComboBoxNewPrivate;
 
-/// How typing into the dropped-down list narrows it. Written TFilterMode::Contains as well as
-/// ComboBoxNew::Contains; unscoped, because Qt Designer writes a form's value in the second form
-/// and uic copies it into code as it is.
-enum TFilterMode : int { None, Prefix, Contains };
+/// How typing into the dropped-down list narrows it. Scoped, so that a program's own None,
+/// Prefix or Contains stays its own after `using namespace ComboBoxNew`. In a form the value
+/// reads ComboBoxNew::TFilterMode::Contains: uic copies it into code as it is.
+enum class TFilterMode : int { None, Prefix, Contains };
 Q_ENUM_NS(TFilterMode)
 
-/// Handlers are plain std::function members: "assigned" means non-empty, the sender is the combo.
+/// A handler is a plain std::function: "assigned" means non-empty, the sender is the combo.
 using TNotifyEvent = std::function<void(QObject *Sender)>;
 
-/// The combo whose list is shown in one of the shared drop-down forms. QPointer so that a combo
-/// destroyed while it is active never leaves a dangling reference behind.
 class TComboBoxNew;
-extern COMBOBOXNEW_EXPORT QPointer<TComboBoxNew> ActiveCombo;
+/// The combo whose list is shown in one of the shared drop-down forms, or null when there is
+/// none. A combo destroyed while it is active never leaves a dangling pointer here: it reads as
+/// null from then on.
+COMBOBOXNEW_EXPORT TComboBoxNew *ActiveCombo();
 
 /// Where a drop-down of the wanted size goes for a combo at comboRect (both in screen
 /// coordinates): directly below it, or above it when there is more room there, kept inside
@@ -62,16 +63,16 @@ public:
   /// @{
 
   /// How typing into the dropped-down list narrows it; Prefix by default.
-  TFilterMode FilterMode() const { return m_filterMode; }
-  void setFilterMode(TFilterMode mode) { m_filterMode = mode; }  ///< Sets FilterMode; it applies from the next drop-down.
+  TFilterMode FilterMode() const;
+  void setFilterMode(TFilterMode mode);  ///< Sets FilterMode; it applies from the next drop-down.
   /// @}
 
   /// @name DropDownCount
   /// @{
 
   /// The most rows the dropped-down list shows at once; at least 1, 16 by default.
-  int DropDownCount() const { return m_dropDownCount; }
-  void setDropDownCount(int rows) { m_dropDownCount = qMax(1, rows); }  ///< Sets DropDownCount; below 1 counts as 1.
+  int DropDownCount() const;
+  void setDropDownCount(int rows);  ///< Sets DropDownCount; below 1 counts as 1.
   /// @}
 
   /// Fills the shared list with the items and shows it below (or above) the combo. Does nothing
@@ -87,14 +88,9 @@ public:
   /// text(), isModified() and cursorPosition().
 
   /// True while CloseUp runs (its handlers included); CloseUp is not entered again then.
-  bool InCloseUp() const { return m_inCloseUp; }
-  /// @name DroppedDown
-  /// @{
-
-  /// True while the combo's list is down. Setting it changes the flag alone.
-  bool DroppedDown() const { return m_droppedDown; }
-  void setDroppedDown(bool on) { m_droppedDown = on; }  ///< Sets the flag; shows or hides nothing.
-  /// @}
+  bool InCloseUp() const;
+  /// True while the combo's list is down.
+  bool DroppedDown() const;
 
   /// @name Items
   /// @{
@@ -109,41 +105,39 @@ public:
   /// an accept before that (Enter, a click on a row) closes the same way. Writing the same texts
   /// again changes nothing.
   QStringList &Items();
-  const QStringList &Items() const { return m_items; }  ///< The items, to read.
+  const QStringList &Items() const;  ///< The items, to read.
   /// @}
   /// A copy of the items (the property items).
-  QStringList itemList() const { return m_items; }
+  QStringList itemList() const;
   /// Replaces the items, as writing them through Items() does (the property items).
   void setItems(const QStringList &items);
 
   /// The number of the item chosen, -1 for none (SelectIndex).
-  int ItemIndex() const { return m_itemIndex; }
+  int ItemIndex() const;
 
   /// @name FreeText
   /// @{
 
   /// A free-text combo keeps a text that is no item, and its drop-down closes when a contains
   /// filter leaves the list empty. Off by default.
-  bool FreeText() const { return m_freeText; }
-  void setFreeText(bool on) { m_freeText = on; }  ///< Sets FreeText.
+  bool FreeText() const;
+  void setFreeText(bool on);  ///< Sets FreeText.
   /// @}
 
   /// @name MultiChoice
   /// @{
 
   /// A multiple-choice combo drops down the check list; its value is CheckedItems. Off by default.
-  bool MultiChoice() const { return m_multiChoice; }
-  void setMultiChoice(bool on) { m_multiChoice = on; }  ///< Sets MultiChoice; it applies from the next drop-down.
+  bool MultiChoice() const;
+  void setMultiChoice(bool on);  ///< Sets MultiChoice; it applies from the next drop-down.
   /// @}
 
   /// @name The drop-down in use
   /// @{
 
   /// The shared form and list this combo showed last (DropDown sets them); null before.
-  QWidget *DropForm() const { return m_dropForm; }
-  void setDropForm(QWidget *form) { m_dropForm = form; }  ///< Sets the form CloseUp hides.
+  QWidget *DropForm() const;
   TListBox *DropList() const;  ///< The shared list this combo showed last; null before.
-  void setDropList(TListBox *list);  ///< Sets the list CloseUp reads.
   /// @}
 
   /// @name CheckedItems
@@ -151,8 +145,8 @@ public:
 
   /// The value of a multiple-choice combo: item numbers, each at most once, in the order they
   /// were added.
-  QList<ItemObject> &CheckedItems() { return m_checkedItems; }
-  const QList<ItemObject> &CheckedItems() const { return m_checkedItems; }  ///< CheckedItems, to read.
+  QList<ItemObject> &CheckedItems();
+  const QList<ItemObject> &CheckedItems() const;  ///< CheckedItems, to read.
   /// @}
 
   /// @name Handlers
@@ -160,8 +154,13 @@ public:
   /// while the combo's window is being destroyed: a window hidden with its list down closes it
   /// by the rule once the event loop runs, which a combo deleted with its window never reaches.
   /// @{
-  TNotifyEvent OnSelect;   ///< Called when SelectIndex chooses an item.
-  TNotifyEvent OnCloseUp;  ///< Called at the end of every CloseUp.
+
+  /// Called when SelectIndex chooses an item; none by default.
+  const TNotifyEvent &OnSelect() const;
+  void setOnSelect(TNotifyEvent handler);  ///< Sets OnSelect; an empty function removes it.
+  /// Called at the end of every CloseUp; none by default.
+  const TNotifyEvent &OnCloseUp() const;
+  void setOnCloseUp(TNotifyEvent handler);  ///< Sets OnCloseUp; an empty function removes it.
   /// @}
 
   /// Chooses item N: the text becomes its text, marked modified, and OnSelect is called. N out
@@ -200,38 +199,8 @@ protected:
   /// @}
 
 private:
-  TListBoxFilterEngine *checkListEngine() const;
-  QRect buttonRect() const;
-  void updateButtonMargin();
-  /// Closing by the rule for a click elsewhere: a multiple choice accepts, a single one cancels.
-  void closeByRule();
-  void toggleDropDown();
-  void endDropDown(DropDownSession *session, bool accept);
-  void showTypedText();
-  /// The check list's popup of marking commands, opened by key at the current row.
-  void openCheckListPopup();
-  const TListBatch &batch();
-
-  bool m_inCloseUp = false;
-  bool m_droppedDown = false;
-  bool m_freeText = false;
-  bool m_multiChoice = false;
-  int m_itemIndex = -1;
-  QStringList m_items;
-  QList<ItemObject> m_checkedItems;
-  bool m_preparePosted = false;
-  QPointer<QWidget> m_dropForm;
-  QPointer<QWidget> m_dropList;   ///< a TListBox; QWidget so the header needs no list-box include
-
-  TFilterMode m_filterMode = TFilterMode::Prefix;
-  int m_dropDownCount = 16;
-  QString m_typedText;   ///< this combo's typed text, kept from one drop-down to the next
-  /// Exactly while this combo's own drop-down is down (DroppedDown alone may be set from outside).
-  std::unique_ptr<DropDownSession> m_session;
-  /// m_items prepared for the lists, kept until the items change (m_batchItems then no longer
-  /// shares their data).
-  QStringList m_batchItems;
-  std::unique_ptr<TListBatch> m_batch;
+  friend class TComboBoxNewPrivate;
+  std::unique_ptr<TComboBoxNewPrivate> d;
 };
 
 } // namespace ComboBoxNew

@@ -5,7 +5,7 @@
 
 #include "ComboBoxNew/CheckListCommands.h"
 #include "ComboBoxNew/DropDownForms.h"
-#include "ComboBoxNew/DropDownSession_p.h"
+#include "ComboBoxNew/TComboBoxNew_p.h"
 #include "ComboBoxNew/THintListBox.h"
 #include "ComboBoxNew/THookedForm.h"
 #include "ComboBoxNew/TListBoxFilterEngine.h"
@@ -39,51 +39,51 @@ HintListMembers *hintMembers(QObject *list)
 
 void TComboBoxNew::DropDown()
 {
-    if (isReadOnly() || m_droppedDown)
+    if (isReadOnly() || d->droppedDown)
         return;
-    TListBox *list = m_multiChoice ? static_cast<TListBox *>(DropCheckListBox.data())
+    TListBox *list = d->multiChoice ? static_cast<TListBox *>(DropCheckListBox.data())
                                    : static_cast<TListBox *>(DropListBox.data());
-    THookedForm *form = m_multiChoice ? CheckListDropForm.data() : ListDropForm.data();
+    THookedForm *form = d->multiChoice ? CheckListDropForm.data() : ListDropForm.data();
     HintListMembers *hint = hintMembers(list);
     if (!list || !form || !hint)
         return;   // the unit is not started
-    if (TComboBoxNew *other = ActiveCombo; other && other != this && other->DroppedDown()) {
+    if (TComboBoxNew *other = ActiveCombo(); other && other != this && other->DroppedDown()) {
         const QPointer<TComboBoxNew> self(this);
-        other->closeByRule();
+        TComboBoxNewPrivate::get(other)->closeByRule();
         // The other's handlers have run: they may have deleted this combo, or dropped a list
         // down again. That drop-down stands, and this one does not happen.
-        if (!self || m_droppedDown)
+        if (!self || d->droppedDown)
             return;
-        if (TComboBoxNew *active = ActiveCombo; active && active->DroppedDown())
+        if (TComboBoxNew *active = ActiveCombo(); active && active->DroppedDown())
             return;
     }
     // No combo is active while the list is refilled: a filter that empties it closes nothing.
-    ActiveCombo = nullptr;
+    setActiveCombo(nullptr);
 
     // The same list serves every combo: its items and what its engine holds hidden are replaced,
     // so nothing of another combo, and no item twice, is ever shown.
     TListBoxFilterEngine *engine = hint->FilterEngine();
     engine->cancelPending();
-    list->Refill(batch());
-    if (m_multiChoice)
-        static_cast<THintCheckListBox *>(list)->SetCheckedObjects(m_checkedItems);
+    list->Refill(d->batch());
+    if (d->multiChoice)
+        static_cast<THintCheckListBox *>(list)->SetCheckedObjects(d->checkedItems);
 
-    engine->Mode = m_filterMode == TFilterMode::None ? 0 : m_filterMode == TFilterMode::Prefix ? 1 : 2;
+    engine->Mode = d->filterMode == TFilterMode::None ? 0 : d->filterMode == TFilterMode::Prefix ? 1 : 2;
     engine->SeekText.clear();
     engine->LastSeekMatched = false;
     // The list shows what this combo's typed text lets through from the start, without the
     // contains filter's pause.
-    hint->setTypedText(m_typedText);
-    if (!m_typedText.isEmpty()) {
-        if (m_filterMode == TFilterMode::Prefix)
-            engine->FilterPrefix(m_typedText);
-        else if (m_filterMode == TFilterMode::Contains)
-            engine->FilterContains(m_typedText);
+    hint->setTypedText(d->typedText);
+    if (!d->typedText.isEmpty()) {
+        if (d->filterMode == TFilterMode::Prefix)
+            engine->FilterPrefix(d->typedText);
+        else if (d->filterMode == TFilterMode::Contains)
+            engine->FilterContains(d->typedText);
     }
-    if (m_itemIndex >= 0) {
+    if (d->itemIndex >= 0) {
         const int count = list->Items().Count();
         for (int row = 0; row < count; ++row) {
-            if (list->Items().Objects(row) == ItemObject(m_itemIndex)) {
+            if (list->Items().Objects(row) == ItemObject(d->itemIndex)) {
                 list->setItemIndex(row);
                 break;
             }
@@ -91,14 +91,14 @@ void TComboBoxNew::DropDown()
     }
 
     // The edit shows the typed text while the list is down.
-    m_session = std::make_unique<DropDownSession>(this, list, form, availableGeometry(), m_typedText,
-                                                  m_items);
-    m_dropForm = form;
-    m_dropList = list;
-    m_droppedDown = true;
-    ActiveCombo = this;
+    d->session = std::make_unique<DropDownSession>(this, list, form, availableGeometry(), d->typedText,
+                                                  d->items);
+    d->dropForm = form;
+    d->dropList = list;
+    d->droppedDown = true;
+    setActiveCombo(this);
     form->setOwner(window());
-    m_session->watchOutside();
+    d->session->watchOutside();
     const QPointer<TComboBoxNew> self(this);
     form->show();
     if (!self)
@@ -110,8 +110,8 @@ void TComboBoxNew::DropDown()
     else
         list->scrollToTop();
     update();
-    if (m_session)   // showing the form may already have closed it again
-        m_session->opened();
+    if (d->session)   // showing the form may already have closed it again
+        d->session->opened();
 }
 
 QRect TComboBoxNew::availableGeometry() const
@@ -121,56 +121,56 @@ QRect TComboBoxNew::availableGeometry() const
     return QRect(QPoint(0, 0), QSize(1024, 768));
 }
 
-void TComboBoxNew::showTypedText()
+void TComboBoxNewPrivate::showTypedText()
 {
-    if (const HintListMembers *hint = hintMembers(m_dropList))
-        setText(hint->TypedText());
+    if (const HintListMembers *hint = hintMembers(dropList))
+        q->setText(hint->TypedText());
 }
 
-void TComboBoxNew::endDropDown(DropDownSession *session, bool accept)
+void TComboBoxNewPrivate::endDropDown(DropDownSession *session, bool accept)
 {
     if (session)
         session->stopWatching();
-    if (HintListMembers *hint = hintMembers(m_dropList)) {
+    if (HintListMembers *hint = hintMembers(dropList)) {
         // A contains filter still counting would filter a list nobody sees.
         hint->FilterEngine()->cancelPending();
         if (session)
-            m_typedText = hint->TypedText();
+            typedText = hint->TypedText();
     }
     // Nothing typed: the edit showed the value greyed, and the value stays. Typed text stays
     // only where accepting keeps a free text.
     if (session)
-        session->restoreEdit(accept && !m_typedText.isEmpty());
+        session->restoreEdit(accept && !typedText.isEmpty());
 }
 
 void TComboBoxNew::CloseUp(bool Accept)
 {
-    if (m_inCloseUp || isReadOnly())
+    if (d->inCloseUp || isReadOnly())
         return;
     // The lists and forms are shared: while another combo is down they are that combo's, and
     // closing them from here would leave it down without its list and take its choice as ours.
-    if (TComboBoxNew *active = ActiveCombo; active && active != this && active->DroppedDown())
+    if (TComboBoxNew *active = ActiveCombo(); active && active != this && active->DroppedDown())
         return;
-    m_inCloseUp = true;
+    d->inCloseUp = true;
     // Hiding the form or a handler may call back in here; the flag turns those calls away and
     // is cleared also when a handler throws. A handler may delete the combo: nothing of it is
     // touched once it is gone.
     const QPointer<TComboBoxNew> self(this);
     const auto clearFlag = qScopeGuard([self] {
         if (self)
-            self->m_inCloseUp = false;
+            self->d->inCloseUp = false;
     });
-    const std::unique_ptr<DropDownSession> session = std::move(m_session);
+    const std::unique_ptr<DropDownSession> session = std::move(d->session);
     const QString valueBefore = session ? session->valueBefore() : text();
     // The rows shown are the items the list was filled with: once they were replaced, a row's
     // number no longer names the item the user saw there, and nothing is chosen.
-    if (Accept && session && session->itemsReplaced(m_items))
+    if (Accept && session && session->itemsReplaced(d->items))
         Accept = false;
 
-    if (m_dropForm)
-        m_dropForm->hide();
-    m_droppedDown = false;
-    endDropDown(session.get(), Accept);
+    if (d->dropForm)
+        d->dropForm->hide();
+    d->droppedDown = false;
+    d->endDropDown(session.get(), Accept);
 
     if (Accept) {
         TListBox *list = DropList();
@@ -180,56 +180,56 @@ void TComboBoxNew::CloseUp(bool Accept)
             return;
 
         auto *checkList = qobject_cast<TCheckListBox *>(list);
-        if (m_multiChoice && checkList) {
+        if (d->multiChoice && checkList) {
             const int checkIndex = checkList->ItemIndex();
             if (checkIndex != -1)
                 checkList->setChecked(checkIndex, true);
             // Shown items in list order, then the items a filter hides: hiding never drops a mark.
             QList<ItemObject> collected;
             checkList->appendCheckedObjects(collected, TCheckListBox::Scope::ShownAndHidden);
-            m_checkedItems = std::move(collected);
+            d->checkedItems = std::move(collected);
         }
     }
 
     if (session)
         session->closed(valueBefore);
-    if (OnCloseUp) {
-        const TNotifyEvent handler = OnCloseUp;   // its captures live through the call
+    if (d->onCloseUp) {
+        const TNotifyEvent handler = d->onCloseUp;   // its captures live through the call
         handler(this);
     }
 }
 
-void TComboBoxNew::closeByRule()
+void TComboBoxNewPrivate::closeByRule()
 {
-    CloseUp(m_multiChoice);
+    q->CloseUp(multiChoice);
 }
 
-void TComboBoxNew::toggleDropDown()
+void TComboBoxNewPrivate::toggleDropDown()
 {
-    if (m_droppedDown)
+    if (droppedDown)
         closeByRule();
     else
-        DropDown();
+        q->DropDown();
 }
 
-TListBoxFilterEngine *TComboBoxNew::checkListEngine() const
+TListBoxFilterEngine *TComboBoxNewPrivate::checkListEngine() const
 {
-    auto *list = qobject_cast<THintCheckListBox *>(m_dropList.data());
+    auto *list = qobject_cast<THintCheckListBox *>(dropList.data());
     return list ? list->FilterEngine() : nullptr;
 }
 
 void TComboBoxNew::ShowOnlyChecked()
 {
-    TListBoxFilterEngine *engine = checkListEngine();
-    if (m_multiChoice && m_droppedDown && engine)
-        showOnlyMarked(*engine, m_checkedItems);
+    TListBoxFilterEngine *engine = d->checkListEngine();
+    if (d->multiChoice && d->droppedDown && engine)
+        showOnlyMarked(*engine, d->checkedItems);
 }
 
 void TComboBoxNew::ShowOnlyUnchecked()
 {
-    TListBoxFilterEngine *engine = checkListEngine();
-    if (m_multiChoice && m_droppedDown && engine)
-        showOnlyUnmarked(*engine, m_checkedItems, m_items.size());
+    TListBoxFilterEngine *engine = d->checkListEngine();
+    if (d->multiChoice && d->droppedDown && engine)
+        showOnlyUnmarked(*engine, d->checkedItems, d->items.size());
 }
 
 } // namespace ComboBoxNew

@@ -4,7 +4,7 @@
 #include "ComboBoxNew/TComboBoxNew.h"
 
 #include "ComboBoxNew/DropDownForms.h"
-#include "ComboBoxNew/DropDownSession_p.h"
+#include "ComboBoxNew/TComboBoxNew_p.h"
 #include "ComboBoxNew/THintListBox.h"
 
 #include <QContextMenuEvent>
@@ -22,8 +22,8 @@ void TComboBoxNew::keyPressEvent(QKeyEvent *event)
     // A character the list hands on carries no key code and never goes back to the list. While
     // this combo's own drop-down is down the edit shows the list's typed text instead.
     if (key == 0) {
-        if (m_session) {
-            showTypedText();
+        if (d->session) {
+            d->showTypedText();
             event->accept();
         } else {
             QLineEdit::keyPressEvent(event);
@@ -32,11 +32,11 @@ void TComboBoxNew::keyPressEvent(QKeyEvent *event)
     }
     const bool alt = event->modifiers() & Qt::AltModifier;
     if (key == Qt::Key_F4 || (alt && (key == Qt::Key_Down || key == Qt::Key_Up))) {
-        toggleDropDown();
+        d->toggleDropDown();
         event->accept();
         return;
     }
-    if (!m_droppedDown) {
+    if (!d->droppedDown) {
         if (key == Qt::Key_Down && !isReadOnly()) {
             DropDown();
             event->accept();
@@ -47,7 +47,7 @@ void TComboBoxNew::keyPressEvent(QKeyEvent *event)
     }
     TListBox *list = DropList();
     // Space is typed text in the lists; Ctrl+Space ticks, and the menu key opens the commands.
-    if (auto *checkList = qobject_cast<TCheckListBox *>(list); checkList && m_multiChoice) {
+    if (auto *checkList = qobject_cast<TCheckListBox *>(list); checkList && d->multiChoice) {
         const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
         if (key == Qt::Key_Space && mods == Qt::ControlModifier) {
             checkList->toggleCurrent();
@@ -55,7 +55,7 @@ void TComboBoxNew::keyPressEvent(QKeyEvent *event)
             return;
         }
         if (key == Qt::Key_Menu || (key == Qt::Key_F10 && mods == Qt::ShiftModifier)) {
-            openCheckListPopup();
+            d->openCheckListPopup();
             event->accept();
             return;
         }
@@ -85,9 +85,9 @@ void TComboBoxNew::keyPressEvent(QKeyEvent *event)
     event->accept();
 }
 
-void TComboBoxNew::openCheckListPopup()
+void TComboBoxNewPrivate::openCheckListPopup()
 {
-    TListBox *list = DropList();
+    TListBox *list = q->DropList();
     if (!list || list != static_cast<TListBox *>(DropCheckListBox.data()) || (CheckListPopup && CheckListPopup->isVisible()))
         return;
     // The request a right click makes, at the current row or else the list's top left corner.
@@ -102,13 +102,13 @@ void TComboBoxNew::openCheckListPopup()
 
 void TComboBoxNew::contextMenuEvent(QContextMenuEvent *event)
 {
-    if (!m_droppedDown) {
+    if (!d->droppedDown) {
         QLineEdit::contextMenuEvent(event);
         return;
     }
     // The menu key may come as a context-menu event as well; the edit's own menu stays shut.
-    if (event->reason() == QContextMenuEvent::Keyboard && m_multiChoice)
-        openCheckListPopup();
+    if (event->reason() == QContextMenuEvent::Keyboard && d->multiChoice)
+        d->openCheckListPopup();
     event->accept();
 }
 
@@ -126,21 +126,21 @@ void TComboBoxNew::focusInEvent(QFocusEvent *event)
     QFocusEvent plain(QEvent::FocusIn, Qt::OtherFocusReason);
     QLineEdit::focusInEvent(&plain);
     QMetaObject::invokeMethod(this, [combo = QPointer<TComboBoxNew>(this)] {
-        if (combo && combo->hasFocus() && !combo->m_droppedDown)
+        if (combo && combo->hasFocus() && !combo->DroppedDown())
             combo->selectAll();
     }, Qt::QueuedConnection);
 }
 
 void TComboBoxNew::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && buttonRect().contains(event->position().toPoint())) {
-        toggleDropDown();
+    if (event->button() == Qt::LeftButton && d->buttonRect().contains(event->position().toPoint())) {
+        d->toggleDropDown();
         event->accept();
         return;
     }
-    if (m_droppedDown) {
+    if (d->droppedDown) {
         const QPointer<TComboBoxNew> self(this);
-        closeByRule();
+        d->closeByRule();
         if (!self) {
             event->accept();   // its OnCloseUp deleted the combo
             return;
@@ -152,7 +152,7 @@ void TComboBoxNew::mousePressEvent(QMouseEvent *event)
 void TComboBoxNew::wheelEvent(QWheelEvent *event)
 {
     TListBox *list = DropList();
-    if (!m_droppedDown || !list) {
+    if (!d->droppedDown || !list) {
         QLineEdit::wheelEvent(event);
         return;
     }
@@ -170,12 +170,12 @@ void TComboBoxNew::hideEvent(QHideEvent *event)
     // before QWidget's destructor deletes the children, and the program's part of the window is
     // gone by then. The close by the rule waits for the event loop, which a deleted combo (and
     // with it its session) never reaches: no handler runs inside a window's destructor.
-    if (m_session) {
-        m_session->closeByRuleLater();
-    } else if (m_droppedDown) {
+    if (d->session) {
+        d->session->closeByRuleLater();
+    } else if (d->droppedDown) {
         QMetaObject::invokeMethod(this, [this] {
-            if (m_droppedDown && !m_session)
-                closeByRule();
+            if (d->droppedDown && !d->session)
+                d->closeByRule();
         }, Qt::QueuedConnection);
     }
     QLineEdit::hideEvent(event);

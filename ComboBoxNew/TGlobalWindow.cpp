@@ -13,7 +13,7 @@ namespace ComboBoxNew {
 
 void TGlobalWindow::ListKeyPress(QObject *, QChar &Key)
 {
-    TComboBoxNew *combo = ActiveCombo;
+    TComboBoxNew *combo = ActiveCombo();
     if (!combo)
         return;
     if (Key == QChar(13)) {
@@ -27,7 +27,7 @@ void TGlobalWindow::ListKeyPress(QObject *, QChar &Key)
 
 void TGlobalWindow::ListMouseUp(QObject *, Qt::MouseButton, Qt::KeyboardModifiers, const QPoint &)
 {
-    TComboBoxNew *combo = ActiveCombo;
+    TComboBoxNew *combo = ActiveCombo();
     if (!combo)
         return;
     if (combo->MultiChoice()) {
@@ -47,7 +47,7 @@ void TGlobalWindow::ListClickCheck(QObject *)
 
 void TGlobalWindow::PopupItemClick(QObject *Sender)
 {
-    TComboBoxNew *combo = ActiveCombo;
+    TComboBoxNew *combo = ActiveCombo();
     if (!combo || !combo->MultiChoice())
         return;
     const auto *item = qobject_cast<const QAction *>(Sender);

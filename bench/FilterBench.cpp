@@ -8,7 +8,7 @@
 #include "ComboBoxNew/AnsiText_p.h"
 #include "ComboBoxNew/ComboBoxNew.h"
 #include "ComboBoxNew/DropDownForms.h"
-#include "ComboBoxNew/TComboBoxNew.h"
+#include "ComboBoxNew/TComboBoxNew_p.h"
 #include "ComboBoxNew/TGlobalWindow.h"
 #include "ComboBoxNew/THintListBox.h"
 #include "ComboBoxNew/TListBox.h"
@@ -250,8 +250,8 @@ struct MarkAllSetup
         list->Items().EndUpdate();
         list->resize(300, 400);
         list->show();
-        combo.setDropList(list);
-        combo.setDroppedDown(true);
+        TComboBoxNewPrivate::get(&combo)->setDropList(list);
+        TComboBoxNewPrivate::get(&combo)->setDroppedDown(true);
         action.setData(1);
     }
     void paint() { DropCheckListBox->viewport()->repaint(); }
@@ -263,7 +263,7 @@ struct MarkAllSetup
 void markAll(benchmark::State &state, int n)
 {
     auto s = std::make_unique<MarkAllSetup>(n);
-    ActiveCombo = &s->combo;
+    setActiveCombo(&s->combo);
     for (auto _ : state) {
         state.PauseTiming();
         s->combo.CheckedItems().clear();
@@ -271,7 +271,7 @@ void markAll(benchmark::State &state, int n)
         TGlobalWindow::PopupItemClick(&s->action);
         s->paint();
     }
-    ActiveCombo = nullptr;
+    setActiveCombo(nullptr);
 }
 
 size_t heapInUse()

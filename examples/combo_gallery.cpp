@@ -125,8 +125,8 @@ private:
         grid->addWidget(row->time, line, 3, Qt::AlignTop);
 
         Row *r = row.get();
-        combo->OnSelect = [this, r](QObject *) { showValue(*r); };
-        combo->OnCloseUp = [this, r](QObject *) { showValue(*r); };
+        combo->setOnSelect([this, r](QObject *) { showValue(*r); });
+        combo->setOnCloseUp([this, r](QObject *) { showValue(*r); });
         // While the list is down the edit shows the typed text, which is no value yet.
         QObject::connect(combo, &QLineEdit::textChanged, this, [this, r] {
             if (!r->combo->DroppedDown())
@@ -161,7 +161,7 @@ private:
     void showFilterTime(qint64 nsecs)
     {
         for (const auto &row : m_rows) {
-            if (row->combo && row->combo == ActiveCombo) {
+            if (row->combo && row->combo == ActiveCombo()) {
                 const QString ms = QString::number(double(nsecs) / 1e6, 'f', 2) + QStringLiteral(" мс");
                 row->time->setText(ms);
                 print(QStringLiteral("filter %1: %2").arg(row->number).arg(ms));

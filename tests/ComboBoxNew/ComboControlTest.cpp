@@ -84,7 +84,7 @@ protected:
         EXPECT_EQ(c.DroppedDown(), down);
         EXPECT_EQ(formOf(c)->isVisible(), down);
         if (down) {
-            EXPECT_EQ(ActiveCombo.data(), &c);
+            EXPECT_EQ(ActiveCombo(), &c);
         }
     }
 
@@ -118,12 +118,12 @@ TEST_P(OpenCloseTest, OpensAndClosesTheSharedList)
     const OpenCloseRow &row = GetParam();
     combo->setReadOnly(row.readOnly);
     int closeUps = 0;
-    combo->OnCloseUp = [&](QObject *) { ++closeUps; };
+    combo->setOnCloseUp([&](QObject *) { ++closeUps; });
 
     row.open(*combo);
     expectDown(*combo, !row.readOnly);
     if (row.readOnly) {
-        EXPECT_TRUE(ActiveCombo.isNull());
+        EXPECT_EQ(ActiveCombo(), nullptr);
         return;
     }
     EXPECT_TRUE(combo->hasFocus()) << "the combo keeps the keyboard focus";
@@ -181,10 +181,10 @@ TEST_P(TypingTest, TypedTextFiltersAndEnterAccepts)
     combo->setFilterMode(row.mode);
     combo->setText("before");
     QStringList selected;
-    combo->OnSelect = [&](QObject *sender) {
+    combo->setOnSelect([&](QObject *sender) {
         EXPECT_EQ(sender, combo);
         selected << combo->text();
-    };
+    });
     QTest::keyClick(combo, Qt::Key_F4);
     TListBoxFilterEngine *engine = DropListBox->FilterEngine();
 
@@ -244,7 +244,7 @@ TEST_F(ComboControlTest, EscapeLeavesTheValueAsItWas)
         combo->SelectIndex(3);   // Banana
         combo->setModified(false);
         selects = 0;
-        combo->OnSelect = [&](QObject *) { ++selects; };
+        combo->setOnSelect([&](QObject *) { ++selects; });
 
         QTest::keyClick(combo, Qt::Key_F4);
         EXPECT_EQ(combo->placeholderText(), "Banana") << "the value shows greyed behind the typing";
@@ -272,7 +272,7 @@ TEST_F(ComboControlTest, ClosingEndsAContainsFilterStillCounting)
     combo->setFreeText(true);
     combo->setFilterMode(TFilterMode::Contains);
     int closeUps = 0;
-    combo->OnCloseUp = [&](QObject *) { ++closeUps; };
+    combo->setOnCloseUp([&](QObject *) { ++closeUps; });
     combo->DropDown();
     DropListBox->setItemIndex(2);   // Banana
     QTest::keyClicks(combo, "zz");
@@ -366,7 +366,7 @@ TEST_F(ComboControlTest, CloseUpOfAnotherComboLeavesTheOneDownAlone)
             }
             combo->SelectIndex(3);
             int closeUps = 0;
-            combo->OnCloseUp = [&](QObject *) { ++closeUps; };
+            combo->setOnCloseUp([&](QObject *) { ++closeUps; });
             dropDown(*other);
             listOf(*other)->setItemIndex(0);
 
@@ -380,7 +380,7 @@ TEST_F(ComboControlTest, CloseUpOfAnotherComboLeavesTheOneDownAlone)
             EXPECT_EQ(closeUps, 0);
 
             other->CloseUp(false);
-            combo->OnCloseUp = nullptr;
+            combo->setOnCloseUp(nullptr);
         }
     }
 }
@@ -437,7 +437,7 @@ TEST_P(ElsewhereTest, MultipleChoiceAcceptsAndSingleChoiceCancels)
     combo->DropDown();
     listOf(*combo)->setItemIndex(0);   // Apple
     int closeUps = 0;
-    combo->OnCloseUp = [&](QObject *) { ++closeUps; };
+    combo->setOnCloseUp([&](QObject *) { ++closeUps; });
 
     row.act(*this);
 
@@ -526,14 +526,14 @@ TEST_F(ComboControlTest, DestroyingTheComboWhileDownClosesTheListQuietly)
         ASSERT_TRUE(form->isVisible());
         // Handlers whose captures are gone by now: the combo's last close must not call them.
         int calls = 0;
-        doomed->OnCloseUp = [&](QObject *) { ++calls; };
-        doomed->OnSelect = [&](QObject *) { ++calls; };
+        doomed->setOnCloseUp([&](QObject *) { ++calls; });
+        doomed->setOnSelect([&](QObject *) { ++calls; });
 
         delete doomed;
 
         EXPECT_FALSE(form->isVisible());
         EXPECT_EQ(calls, 0);
-        EXPECT_TRUE(ActiveCombo.isNull());
+        EXPECT_EQ(ActiveCombo(), nullptr);
         // The lists work on for the next combo.
         combo->setMultiChoice(multiChoice);
         combo->DropDown();

@@ -86,8 +86,8 @@ TEST_P(DeletedOwnerTest, RunsNoHandlerOfItsCombo)
         calls << QString::fromLatin1(what);
         read += dialog ? static_cast<OwnerDialog *>(owner)->title.size() : owner->windowTitle().size();
     };
-    combo->OnCloseUp = [readOwner](QObject *) { readOwner("OnCloseUp"); };
-    combo->OnSelect = [readOwner](QObject *) { readOwner("OnSelect"); };
+    combo->setOnCloseUp([readOwner](QObject *) { readOwner("OnCloseUp"); });
+    combo->setOnSelect([readOwner](QObject *) { readOwner("OnSelect"); });
 
     delete owner;
     QCoreApplication::processEvents();   // nothing left for later either
@@ -95,7 +95,7 @@ TEST_P(DeletedOwnerTest, RunsNoHandlerOfItsCombo)
     EXPECT_EQ(calls, QStringList{});
     EXPECT_TRUE(watched.isNull());
     EXPECT_FALSE(form->isVisible());
-    EXPECT_TRUE(ActiveCombo.isNull());
+    EXPECT_EQ(ActiveCombo(), nullptr);
 
     // The shared lists serve the next combo.
     TComboBoxNew next;
@@ -172,7 +172,10 @@ TEST_P(DeletingHandlerTest, MayDeleteTheComboItCameFrom)
         ++calls;
         delete sender;
     };
-    (row.inOnSelect ? combo->OnSelect : combo->OnCloseUp) = deleteIt;
+    if (row.inOnSelect)
+        combo->setOnSelect(deleteIt);
+    else
+        combo->setOnCloseUp(deleteIt);
     if (row.dropDown) {
         combo->DropDown();
         ASSERT_TRUE(combo->DroppedDown());
@@ -217,7 +220,7 @@ TEST_F(ComboWindowTest, AHandlerMayDeleteTheComboThatDropsDown)
     combo->setMultiChoice(true);
     combo->DropDown();
     const QPointer<TComboBoxNew> dropping = other;
-    combo->OnCloseUp = [&](QObject *) { delete dropping.data(); };
+    combo->setOnCloseUp([&](QObject *) { delete dropping.data(); });
 
     other->DropDown();
 
@@ -249,8 +252,8 @@ TEST_P(ReplacedItemsTest, CloseTheListWithoutChoosing)
     combo->CheckedItems() = {0};
     combo->SelectIndex(0);
     QStringList calls;
-    combo->OnSelect = [&](QObject *) { calls << "OnSelect " + combo->text(); };
-    combo->OnCloseUp = [&](QObject *) { calls << "OnCloseUp"; };
+    combo->setOnSelect([&](QObject *) { calls << "OnSelect " + combo->text(); });
+    combo->setOnCloseUp([&](QObject *) { calls << "OnCloseUp"; });
     combo->DropDown();
     QTest::keyClick(combo, Qt::Key_End);   // cherry
     ASSERT_EQ(listOf(*combo)->Items().Strings(listOf(*combo)->ItemIndex()), "cherry");
@@ -311,16 +314,16 @@ TEST_P(RedropTest, LeavesOneComboDown)
     other->Items() = {"Yak", "Zebra"};
     combo->DropDown();
     bool again = true;
-    combo->OnCloseUp = [&](QObject *) {
+    combo->setOnCloseUp([&](QObject *) {
         if (std::exchange(again, false))
             combo->DropDown();
-    };
+    });
 
     other->DropDown();
 
     EXPECT_TRUE(combo->DroppedDown());
     EXPECT_FALSE(other->DroppedDown());
-    EXPECT_EQ(ActiveCombo.data(), combo);
+    EXPECT_EQ(ActiveCombo(), combo);
     EXPECT_TRUE(formOf(*combo)->isVisible());
     EXPECT_EQ(listOf(*combo)->Items().Count(), kFruit.size());
     if (formOf(*other) != formOf(*combo)) {

@@ -39,7 +39,7 @@
 //     (the list driver draws the countdown through TimerTick).
 //   F4, Alt+Down, the drop button and a click elsewhere: other ways to DropDown and to close by
 //     the rule, which the second combo's drop-down draws.
-//   ReadOnly, DropDownCount, sizeHint, DropForm, DropList, setDroppedDown, InCloseUp, OnSelect,
+//   ReadOnly, DropDownCount, sizeHint, DropForm, DropList, InCloseUp, OnSelect,
 //     IsItemChecked, the wheel and the hint window: no effect on the items, the marks or the
 //     value (the combo's own tests cover them).
 //   THintListBox and the single-choice combo: this driver's combos choose several items; the
@@ -89,7 +89,7 @@ public:
         dropDown(0);
         m_reenter = m_choices.below(2) == 1;
     }
-    ~DropDownDriver() { ActiveCombo = nullptr; }
+    ~DropDownDriver() { setActiveCombo(nullptr); }
 
 private:
     bool m_reenter = false;  // outlives the combos, whose destruction may still close them up
@@ -345,13 +345,13 @@ private:
         r.droppedDown = false;
         // A handler that reads its window, and one that closes again from inside CloseUp: turned
         // away, it must leave no trace.
-        combo.OnCloseUp = [this, c, window](QObject *) {
+        combo.setOnCloseUp([this, c, window](QObject *) {
             if (m_deleting == c)
                 m_ranWhileDeleting = true;
             window->closes.append(QLatin1Char('c'));
             if (m_reenter)
                 window->combo->CloseUp(true);
-        };
+        });
     }
 
     void newItems(int c)

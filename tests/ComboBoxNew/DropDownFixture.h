@@ -8,7 +8,7 @@
 #include "ComboBoxNew/DropDownForms.h"
 #include "ComboBoxNew/THintListBox.h"
 #include "ComboBoxNew/THookedForm.h"
-#include "ComboBoxNew/TComboBoxNew.h"
+#include "ComboBoxNew/TComboBoxNew_p.h"
 #include "ComboBoxNew/TListBoxFilterEngine.h"
 
 #include <QApplication>
@@ -84,7 +84,7 @@ protected:
     }
     void TearDown() override
     {
-        ActiveCombo = nullptr;
+        setActiveCombo(nullptr);
         finalizeUnit();
     }
 };

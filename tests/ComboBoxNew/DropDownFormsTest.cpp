@@ -162,7 +162,7 @@ TEST_P(PopupCommandTest, ChangesCheckedItemsAndResetsEveryMark)
     DropCheckListBox->ApplyFilter("A");
     ASSERT_EQ(shownObjects(*DropCheckListBox), (QList<ItemObject>{1}));
     DropCheckListBox->setChecked(0, !DropCheckListBox->Checked(0));
-    combo.setDroppedDown(row.droppedDown);
+    TComboBoxNewPrivate::get(&combo)->setDroppedDown(row.droppedDown);
 
     for (int command : row.commands)
         runCommand(command);
@@ -201,7 +201,7 @@ TEST_F(DropDownTest, PopupCommandOnASingleChoiceComboChangesNothing)
 
     TComboBoxNew single;
     single.Items() = kFruit;
-    ActiveCombo = &single;
+    setActiveCombo(&single);
     for (int command = 1; command <= 5; ++command)
         runCommand(command);
 
@@ -230,7 +230,7 @@ TEST_P(NoActiveComboTest, HandlerDoesNothing)
     DropCheckListBox->setChecked(2, true);
     ListDropForm->show();
     CheckListDropForm->show();
-    ASSERT_TRUE(ActiveCombo.isNull());
+    ASSERT_EQ(ActiveCombo(), nullptr);
 
     GetParam().act();
 
@@ -294,8 +294,8 @@ TEST_P(EmptiedListTest, ClosesWithAcceptingOnlyAFreeTextActiveCombo)
     combo.setText("typed");
     dropDown(combo);
     if (!row.activeCombo)
-        ActiveCombo = nullptr;
-    combo.OnCloseUp = [&](QObject *) { ++closeUps; };
+        setActiveCombo(nullptr);
+    combo.setOnCloseUp([&](QObject *) { ++closeUps; });
 
     auto *engine = row.multiChoice ? DropCheckListBox->FilterEngine() : DropListBox->FilterEngine();
     engine->FilterContains("xyz");

@@ -33,10 +33,10 @@ TEST_P(SelectIndexTest, SetsIndexTextModifiedAndCaret)
     combo.setModified(true);   // a miss must leave this alone
     combo.setSelection(2, 3);
     int selects = 0;
-    combo.OnSelect = [&](QObject *sender) {
+    combo.setOnSelect([&](QObject *sender) {
         EXPECT_EQ(sender, &combo);
         ++selects;
-    };
+    });
 
     combo.SelectIndex(row.n);
 
@@ -83,9 +83,9 @@ TEST(TComboBoxNew, SetItemCheckedKeepsEachNumberOnceInAddedOrder)
 TEST(TComboBoxNew, DestroyingTheActiveComboClearsActiveCombo)
 {
     auto combo = std::make_unique<TComboBoxNew>();
-    ActiveCombo = combo.get();
+    setActiveCombo(combo.get());
     combo.reset();
-    EXPECT_TRUE(ActiveCombo.isNull());
+    EXPECT_EQ(ActiveCombo(), nullptr);
 }
 
 // ---- CloseUp ---------------------------------------------------------------------------------
@@ -122,12 +122,12 @@ TEST_P(CloseUpTest, HidesClosesAndTakesTheValueWhenAccepting)
     dropDown(combo);
     combo.DropList()->setItemIndex(row.listIndex);
     int selects = 0, closeUps = 0;
-    combo.OnSelect = [&](QObject *) { ++selects; };
-    combo.OnCloseUp = [&](QObject *sender) {
+    combo.setOnSelect([&](QObject *) { ++selects; });
+    combo.setOnCloseUp([&](QObject *sender) {
         EXPECT_EQ(sender, &combo);
         EXPECT_TRUE(combo.InCloseUp());
         ++closeUps;
-    };
+    });
 
     combo.CloseUp(row.accept);
 
@@ -161,7 +161,7 @@ TEST_F(DropDownTest, CloseUpWhileReadOnlyOrInsideCloseUpDoesNothing)
     combo.Items() = kFruit;
     dropDown(combo);
     int closeUps = 0;
-    combo.OnCloseUp = [&](QObject *) { ++closeUps; };
+    combo.setOnCloseUp([&](QObject *) { ++closeUps; });
 
     combo.setReadOnly(true);
     combo.CloseUp(true);
@@ -171,11 +171,11 @@ TEST_F(DropDownTest, CloseUpWhileReadOnlyOrInsideCloseUpDoesNothing)
 
     // A handler that closes again from inside is turned away: one close, one event.
     combo.setReadOnly(false);
-    combo.OnSelect = [&](QObject *) { combo.CloseUp(false); };
-    combo.OnCloseUp = [&](QObject *) {
+    combo.setOnSelect([&](QObject *) { combo.CloseUp(false); });
+    combo.setOnCloseUp([&](QObject *) {
         ++closeUps;
         combo.CloseUp(true);
-    };
+    });
     combo.DropList()->setItemIndex(0);
     combo.CloseUp(true);
     EXPECT_EQ(closeUps, 1);
@@ -188,12 +188,12 @@ TEST_F(DropDownTest, CloseUpClearsInCloseUpWhenAHandlerThrows)
     combo.Items() = kFruit;
     dropDown(combo);
     combo.DropList()->setItemIndex(0);
-    combo.OnSelect = [](QObject *) { throw std::runtime_error("handler failed"); };
+    combo.setOnSelect([](QObject *) { throw std::runtime_error("handler failed"); });
 
     EXPECT_THROW(combo.CloseUp(true), std::runtime_error);
     EXPECT_FALSE(combo.InCloseUp());
-    combo.OnSelect = nullptr;
-    combo.setDroppedDown(true);
+    combo.setOnSelect(nullptr);
+    TComboBoxNewPrivate::get(&combo)->setDroppedDown(true);
     combo.CloseUp(true);   // usable again
     EXPECT_FALSE(combo.DroppedDown());
 }
@@ -228,12 +228,12 @@ TEST_F(DropDownTest, ShowOnlyCommandsNeedAMultipleChoiceComboThatIsDroppedDown)
     dropDown(combo);
     const QList<ItemObject> all = shownObjects(*DropCheckListBox);
 
-    combo.setDroppedDown(false);
+    TComboBoxNewPrivate::get(&combo)->setDroppedDown(false);
     combo.ShowOnlyChecked();
     combo.ShowOnlyUnchecked();
     EXPECT_EQ(shownObjects(*DropCheckListBox), all);
 
-    combo.setDroppedDown(true);
+    TComboBoxNewPrivate::get(&combo)->setDroppedDown(true);
     combo.ShowOnlyChecked();
     EXPECT_EQ(shownObjects(*DropCheckListBox), (QList<ItemObject>{0}));
     EXPECT_EQ(combo.CheckedItems(), (QList<ItemObject>{0}));   // never handed to ShowOnly
