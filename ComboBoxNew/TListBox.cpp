@@ -3,6 +3,7 @@
 #include "ComboBoxNew/AnsiText_p.h"
 #include "ComboBoxNew/ListModel.h"
 #include "ComboBoxNew/ObjectCounter_p.h"
+#include "ComboBoxNew/TListBatch_p.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -137,7 +138,7 @@ void TListBox::setSorted(bool sorted)
 
 void TListBox::Refill(const TListBatch &batch)
 {
-    m_model->assign(batch.data());
+    m_model->assign(TListBatchPrivate::get(&batch)->data());
 }
 
 QStringList TListBox::itemTexts() const

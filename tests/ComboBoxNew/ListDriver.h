@@ -25,7 +25,8 @@
 //                      LastSeekMatched, PendingText, timerActive and Hidden* by the checks;
 //                      emptied and filtered counted by the checks
 // Left out:
-//   TListBatch's size, isReady and data: what Refill reads of the batch it is given.
+//   TListBatch's size and isReady: Refill reads the batch it is given through the unit's own
+//     header.
 //   ItemAtPos, ItemRect, ItemHeight, scrolling: the view's geometry, no effect on the items
 //     (the list view's own tests cover it).
 //   OnKeyPress, OnMouseUp, clickCheck, key and mouse events: the user's input, driven through
