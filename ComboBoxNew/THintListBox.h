@@ -21,7 +21,7 @@ COMBOBOXNEW_EXPORT QRect hintRect(const QRect &itemRect, int itemHeight, int hin
 ///
 /// A hint list shows the whole text of an item too wide for it in a hint window below the item,
 /// and hands the text typed into it to its own filter engine. Key presses: a key with text runs
-/// the typed-text logic, then OnKeyPress, then the list box's own handling (type-ahead). Escape
+/// the typed-text logic, then OnKeyPress(), then the list box's own handling (type-ahead). Escape
 /// empties the typed text and reports cancelled(); it goes no further. Keys without text
 /// (arrows) go straight to the list box.
 class COMBOBOXNEW_EXPORT HintListMembers {

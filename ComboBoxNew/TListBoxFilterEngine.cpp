@@ -3,6 +3,7 @@
 #include "ComboBoxNew/AnsiText_p.h"
 #include "ComboBoxNew/ListModel.h"
 #include "ComboBoxNew/ObjectCounter_p.h"
+#include "ComboBoxNew/TListBox_p.h"
 
 #include <QElapsedTimer>
 
@@ -75,7 +76,7 @@ private:
 } // namespace
 
 TListBoxFilterEngine::TListBoxFilterEngine(TListBox *listBox)
-    : QObject(listBox), m_listBox(listBox), m_model(listBox->m_model)
+    : QObject(listBox), m_listBox(listBox), m_model(TListBoxPrivate::get(listBox)->model)
 {
     m_timer.setSingleShot(true);
     m_timer.setInterval(kContainsDelayMs);

@@ -44,8 +44,8 @@ TEST(ComboBoxNewUnit, StartUpBuildsTwoHiddenHostFormsAndShutDownFreesThem)
     EXPECT_EQ(DropCheckListBox->parent(), CheckListDropForm.data());
     EXPECT_TRUE(DropListBox->Sorted());
     EXPECT_TRUE(DropCheckListBox->Sorted());
-    EXPECT_TRUE(DropListBox->OnKeyPress && DropListBox->OnMouseUp);
-    EXPECT_TRUE(DropCheckListBox->OnKeyPress && DropCheckListBox->OnMouseUp);
+    EXPECT_TRUE(DropListBox->OnKeyPress() && DropListBox->OnMouseUp());
+    EXPECT_TRUE(DropCheckListBox->OnKeyPress() && DropCheckListBox->OnMouseUp());
     ASSERT_FALSE(CheckListPopup.isNull());
     EXPECT_EQ(CheckListPopup->parent(), CheckListDropForm.data());
 

@@ -29,7 +29,7 @@
 //     header.
 //   ItemAtPos, ItemRect, ItemHeight, scrolling: the view's geometry, no effect on the items
 //     (the list view's own tests cover it).
-//   OnKeyPress, OnMouseUp, clickCheck, key and mouse events: the user's input, driven through
+//   setOnKeyPress, setOnMouseUp, clickCheck, key and mouse events: the user's input, driven through
 //     the combo by the drop-down driver.
 //   keyboardSearch inside a bracket: it searches only the rows the view has been told of.
 //   The engine's ListBox(): a constant.

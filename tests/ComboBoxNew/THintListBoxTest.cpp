@@ -267,10 +267,10 @@ TEST_P(TypedTextTest, CollectsTheTextAndFiltersOnEveryKey)
         list.Items().AddObject(kAll[n], ItemObject(n));
     list.FilterEngine()->Mode = 1;   // the prefix filter makes each filter call visible
     int keyPresses = 0;
-    list.OnKeyPress = [&](QObject *sender, QChar &) {
+    list.setOnKeyPress([&](QObject *sender, QChar &) {
         EXPECT_EQ(sender, &list);
         ++keyPresses;
-    };
+    });
     if (!row.filterFirst.isNull())
         list.ApplyFilter(row.filterFirst);
 
@@ -314,7 +314,7 @@ TEST(THintListBox, EscapeReportsCancelledAndGoesNoFurther)
     list.Items().AddObject("one", 0);
     list.setItemIndex(0);
     int keyPresses = 0;
-    list.OnKeyPress = [&](QObject *, QChar &) { ++keyPresses; };
+    list.setOnKeyPress([&](QObject *, QChar &) { ++keyPresses; });
     QSignalSpy cancelled(&list, &THintCheckListBox::cancelled);
 
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, "\x1b");
