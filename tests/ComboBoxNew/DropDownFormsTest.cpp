@@ -158,7 +158,7 @@ TEST_P(PopupCommandTest, ChangesCheckedItemsAndResetsEveryMark)
     combo.CheckedItems() = row.checkedBefore;
     dropDown(combo);
     // Given: a first-letter filter shows only Apple, and the user flipped Apple's box.
-    DropCheckListBox->FilterEngine()->Mode = 1;
+    DropCheckListBox->FilterEngine()->setMode(1);
     DropCheckListBox->ApplyFilter("A");
     ASSERT_EQ(shownObjects(*DropCheckListBox), (QList<ItemObject>{1}));
     DropCheckListBox->setChecked(0, !DropCheckListBox->Checked(0));

@@ -265,7 +265,7 @@ TEST_P(TypedTextTest, CollectsTheTextAndFiltersOnEveryKey)
     list.setSorted(true);
     for (int n = 0; n < kAll.size(); ++n)
         list.Items().AddObject(kAll[n], ItemObject(n));
-    list.FilterEngine()->Mode = 1;   // the prefix filter makes each filter call visible
+    list.FilterEngine()->setMode(1);   // the prefix filter makes each filter call visible
     int keyPresses = 0;
     list.setOnKeyPress([&](QObject *sender, QChar &) {
         EXPECT_EQ(sender, &list);
@@ -340,7 +340,7 @@ TEST(THintCheckListBox, GetCheckedObjectsAppendsTheShownCheckedItems)
     EXPECT_EQ(objects, (QList<ItemObject>{42, 1, 3}));
 
     // A filter hides Banana: only the shown checked item is reported.
-    list.FilterEngine()->Mode = 1;
+    list.FilterEngine()->setMode(1);
     list.ApplyFilter("a");
     objects.clear();
     list.GetCheckedObjects(objects);
@@ -352,7 +352,7 @@ TEST(THintCheckListBox, SetCheckedObjectsMarksShownAndHiddenItems)
     THintCheckListBox list;
     for (int n = 0; n < kAll.size(); ++n)
         list.Items().AddObject(kAll[n], ItemObject(n));
-    list.FilterEngine()->Mode = 1;
+    list.FilterEngine()->setMode(1);
     list.ApplyFilter("a");   // hides Banana (3) and банан (4)
 
     const QList<ItemObject> wanted = {4, 0, 4, 99};
