@@ -6,11 +6,13 @@
 #include <QChar>
 #include <QRect>
 
+#include <memory>
+
 class QLabel;
 
 namespace ComboBoxNew {
 
-class HintListSupport;
+class HintListMembersPrivate;
 class TListBoxFilterEngine;
 
 /// Where the hint of an item goes, in client coordinates: one item height plus 5 pixels below
@@ -40,12 +42,13 @@ public:
 protected:
     /// Adds the hint window, the typed text and a filter engine to list.
     explicit HintListMembers(TListBox *list);
-    ~HintListMembers() = default;
-    /// The unit's own helper behind these members.
-    HintListSupport *hintSupport() const { return m_hint; }
+    /// Stops watching the list and hides a hint still shown; the hint window and the filter
+    /// engine are children of the list and go with it.
+    ~HintListMembers();
 
 private:
-    HintListSupport *m_hint;   ///< a child of the list box
+    friend class HintListMembersPrivate;
+    std::unique_ptr<HintListMembersPrivate> d;
 };
 
 /// The single-choice hint list: a list box with hints for wide items and a filter engine.
