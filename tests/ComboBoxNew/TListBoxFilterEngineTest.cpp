@@ -271,6 +271,27 @@ TEST(Seek, StepsThroughTheItemsWithTheLetterAndWraps)
     }
 }
 
+// Until its holder sets Mode and SeekText, an engine seeks nothing: typing changes neither the
+// items nor the selection.
+TEST(Seek, ANewEngineSeeksNothingUntilItsHolderSetsItUp)
+{
+    Fixture f({"Apple", "Banana"});
+    f.list->setItemIndex(1);
+    EXPECT_EQ(f.engine->Mode(), 0);
+    EXPECT_EQ(f.engine->SeekText(), QString());
+    EXPECT_FALSE(f.engine->LastSeekMatched());
+    EXPECT_EQ(f.engine->PendingText(), QString());
+    EXPECT_EQ(f.engine->ListBox(), f.list.get());
+
+    QSignalSpy filtered(f.engine, &TListBoxFilterEngine::filtered);
+    f.engine->FilterText(QStringLiteral("a"));
+    EXPECT_EQ(texts(*f.list), QStringList({"Apple", "Banana"}));
+    EXPECT_EQ(f.list->ItemIndex(), 1);
+    EXPECT_FALSE(TListBoxFilterEnginePrivate::get(f.engine)->timerActive());
+    EXPECT_EQ(filtered.count(), 0);
+    EXPECT_FALSE(f.engine->LastSeekMatched());
+}
+
 TEST(Seek, EmptySeekTextChangesNothing)
 {
     Fixture f({"Apple", "Banana"});
