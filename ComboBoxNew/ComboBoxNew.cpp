@@ -80,18 +80,18 @@ void CreateDropDownForms()
     DropListBox = new THintListBox(ListDropForm);
     placeOnForm(DropListBox, ListDropForm);
     DropListBox->setSorted(true);
-    DropListBox->OnKeyPress = &TGlobalWindow::ListKeyPress;
-    DropListBox->OnMouseUp = &TGlobalWindow::ListMouseUp;
+    DropListBox->setOnKeyPress(&TGlobalWindow::ListKeyPress);
+    DropListBox->setOnMouseUp(&TGlobalWindow::ListMouseUp);
     connectToActiveCombo(DropListBox.data(), ListDropForm.data());
 
     CheckListDropForm = makeHostForm();
     DropCheckListBox = new THintCheckListBox(CheckListDropForm);
     placeOnForm(DropCheckListBox, CheckListDropForm);
     DropCheckListBox->setSorted(true);
-    DropCheckListBox->OnKeyPress = &TGlobalWindow::ListKeyPress;
+    DropCheckListBox->setOnKeyPress(&TGlobalWindow::ListKeyPress);
     QObject::connect(DropCheckListBox, &TCheckListBox::clickCheck, DropCheckListBox,
                      [] { TGlobalWindow::ListClickCheck(DropCheckListBox); });
-    DropCheckListBox->OnMouseUp = &TGlobalWindow::ListMouseUp;
+    DropCheckListBox->setOnMouseUp(&TGlobalWindow::ListMouseUp);
     connectToActiveCombo(DropCheckListBox.data(), CheckListDropForm.data());
 
     CheckListPopup = new QMenu(CheckListDropForm);

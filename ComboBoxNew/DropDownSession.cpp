@@ -5,6 +5,7 @@
 #include "ComboBoxNew/THintListBox.h"
 #include "ComboBoxNew/TComboBoxNew.h"
 #include "ComboBoxNew/TListBox.h"
+#include "ComboBoxNew/TListBox_p.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -61,7 +62,7 @@ DropDownSession::DropDownSession(TComboBoxNew *combo, TListBox *list, QWidget *f
     if (auto *listModel = qobject_cast<ListModel *>(model))
         connect(listModel, &ListModel::userChecked, this, &DropDownSession::announceTick);
     // The keys go to the list through the combo: to a reader the list has the focus.
-    list->setFocusOwner(combo);
+    TListBoxPrivate::get(list)->setFocusOwner(combo);
     // The marking commands' menu gives the focus back to the combo as it closes: a reader would
     // hear the combo, though the keys still go to the list.
     if (CheckListPopup && list == static_cast<TListBox *>(DropCheckListBox.data()))
@@ -72,7 +73,7 @@ DropDownSession::~DropDownSession()
 {
     stopWatching();
     if (m_list)
-        m_list->setFocusOwner(nullptr);
+        TListBoxPrivate::get(m_list)->setFocusOwner(nullptr);
 }
 
 // ---- the combo's edit and what closes the list from outside -------------------------------------
@@ -234,7 +235,7 @@ void DropDownSession::opened()
 void DropDownSession::closed(const QString &valueBefore)
 {
     if (m_list)
-        m_list->setFocusOwner(nullptr);
+        TListBoxPrivate::get(m_list)->setFocusOwner(nullptr);
     if (!QAccessible::isActive() || !m_combo)
         return;
     QAccessibleStateChangeEvent collapsed(m_combo.data(), expandedChange());

@@ -1,6 +1,7 @@
 #include "ComboBoxNew/ListAccessible.h"
 
 #include "ComboBoxNew/TListBox.h"
+#include "ComboBoxNew/TListBox_p.h"
 
 #include <QPointer>
 
@@ -43,7 +44,11 @@ public:
 
 protected:
     QModelIndex index() const { return m_list->model()->index(m_row, 0); }
-    bool isCurrent() const { return m_list->currentIndex() == index() && m_list->hasFocusThroughOwner(); }
+    bool isCurrent() const
+    {
+        return m_list->currentIndex() == index()
+               && TListBoxPrivate::get(m_list)->hasFocusThroughOwner();
+    }
     bool isShown() const { return m_list->viewport()->rect().intersects(m_list->visualRect(index())); }
     bool isChecked() const { return index().data(Qt::CheckStateRole).toInt() == Qt::Checked; }
     void toggle()
@@ -210,7 +215,7 @@ QAccessible::State ListAccessible::state() const
 {
     QAccessible::State s = QAccessibleWidget::state();
     s.focusable = true;
-    s.focused = list()->hasFocusThroughOwner();
+    s.focused = TListBoxPrivate::get(list())->hasFocusThroughOwner();
     return s;
 }
 
@@ -258,7 +263,7 @@ QAccessibleInterface *ListAccessible::childAt(int x, int y) const
 QAccessibleInterface *ListAccessible::focusChild() const
 {
     // The current row, or with none the list itself.
-    if (!list()->hasFocusThroughOwner())
+    if (!TListBoxPrivate::get(list())->hasFocusThroughOwner())
         return nullptr;
     const QModelIndex current = list()->currentIndex();
     if (!current.isValid())

@@ -2,6 +2,7 @@
 
 #include "ComboBoxNew/ListStore.h"
 #include "ComboBoxNew/SortKeys.h"
+#include "ComboBoxNew/TListBatch_p.h"
 
 #include <QHashFunctions>
 #include <QLocale>
@@ -320,21 +321,21 @@ ListBatchData ListStore::prepare(const QStringList &texts)
 
 namespace {
 
-using Prepared = std::shared_ptr<const ListBatchData>;
+using Prepared = TListBatchPrivate::Prepared;
 
-std::shared_future<Prepared> ready(Prepared data)
+std::shared_ptr<const TListBatchPrivate> ready(Prepared data)
 {
     std::promise<Prepared> promise;
     promise.set_value(std::move(data));
-    return promise.get_future().share();
+    return std::make_shared<const TListBatchPrivate>(promise.get_future().share());
 }
 
 } // namespace
 
-TListBatch::TListBatch() : m_data(ready(std::make_shared<const ListBatchData>())) {}
+TListBatch::TListBatch() : d(ready(std::make_shared<const ListBatchData>())) {}
 
 TListBatch::TListBatch(const QStringList &texts)
-    : m_data(ready(std::make_shared<const ListBatchData>(ListStore::prepare(texts))))
+    : d(ready(std::make_shared<const ListBatchData>(ListStore::prepare(texts))))
 {
 }
 
@@ -342,7 +343,7 @@ TListBatch TListBatch::inBackground(const QStringList &texts)
 {
     auto promise = std::make_shared<std::promise<Prepared>>();
     TListBatch batch;
-    batch.m_data = promise->get_future().share();
+    batch.d = std::make_shared<const TListBatchPrivate>(promise->get_future().share());
     // The task holds its own copy of the list: the owner may change or drop its items meanwhile.
     QThreadPool::globalInstance()->start([promise, texts] {
         try {
@@ -360,17 +361,12 @@ TListBatch &TListBatch::operator=(const TListBatch &) = default;
 
 bool TListBatch::isReady() const
 {
-    return m_data.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-}
-
-const ListBatchData &TListBatch::data() const
-{
-    return *m_data.get();
+    return d->prepared.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
 qsizetype TListBatch::size() const
 {
-    return static_cast<qsizetype>(data().items.size());
+    return static_cast<qsizetype>(d->data().items.size());
 }
 
 } // namespace ComboBoxNew

@@ -9,6 +9,7 @@
 #include "ComboBoxNew/THintListBox.h"
 #include "ComboBoxNew/THookedForm.h"
 #include "ComboBoxNew/TListBoxFilterEngine.h"
+#include "ComboBoxNew/TListBoxFilterEngine_p.h"
 
 #include <QScopeGuard>
 #include <QScreen>
@@ -63,14 +64,14 @@ void TComboBoxNew::DropDown()
     // The same list serves every combo: its items and what its engine holds hidden are replaced,
     // so nothing of another combo, and no item twice, is ever shown.
     TListBoxFilterEngine *engine = hint->FilterEngine();
-    engine->cancelPending();
+    TListBoxFilterEnginePrivate::get(engine)->cancelPending();
     list->Refill(d->batch());
     if (d->multiChoice)
         static_cast<THintCheckListBox *>(list)->SetCheckedObjects(d->checkedItems);
 
-    engine->Mode = d->filterMode == TFilterMode::None ? 0 : d->filterMode == TFilterMode::Prefix ? 1 : 2;
-    engine->SeekText.clear();
-    engine->LastSeekMatched = false;
+    engine->setMode(d->filterMode == TFilterMode::None ? 0 : d->filterMode == TFilterMode::Prefix ? 1 : 2);
+    engine->setSeekText(QString());
+    engine->setLastSeekMatched(false);
     // The list shows what this combo's typed text lets through from the start, without the
     // contains filter's pause.
     hint->setTypedText(d->typedText);
@@ -133,7 +134,7 @@ void TComboBoxNewPrivate::endDropDown(DropDownSession *session, bool accept)
         session->stopWatching();
     if (HintListMembers *hint = hintMembers(dropList)) {
         // A contains filter still counting would filter a list nobody sees.
-        hint->FilterEngine()->cancelPending();
+        TListBoxFilterEnginePrivate::get(hint->FilterEngine())->cancelPending();
         if (session)
             typedText = hint->TypedText();
     }

@@ -19,8 +19,8 @@ QRect hintRect(const QRect &itemRect, int itemHeight, int hintTextWidth)
 
 // ---- the part both lists share -----------------------------------------------------------------
 
-HintListSupport::HintListSupport(TListBox *list)
-    : QObject(list), list(list), filterEngine(new TListBoxFilterEngine(list))
+HintListMembersPrivate::HintListMembersPrivate(TListBox *list)
+    : list(list), filterEngine(new TListBoxFilterEngine(list))
 {
     // Hints follow the bare pointer, so the view must see moves without a button held.
     list->setMouseTracking(true);
@@ -31,13 +31,13 @@ HintListSupport::HintListSupport(TListBox *list)
                                    [this] { hideHint(); });
 }
 
-HintListSupport::~HintListSupport()
+HintListMembersPrivate::~HintListMembersPrivate()
 {
     QObject::disconnect(scrollWatch);
     hideHint();
 }
 
-bool HintListSupport::eventFilter(QObject *watched, QEvent *event)
+bool HintListMembersPrivate::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
     case QEvent::FocusOut:
@@ -64,7 +64,7 @@ bool HintListSupport::eventFilter(QObject *watched, QEvent *event)
     return false;
 }
 
-QLabel *HintListSupport::ensureHintWindow()
+QLabel *HintListMembersPrivate::ensureHintWindow()
 {
     if (!hintWindow) {
         // A tooltip window: frameless, above everything, shown without taking the focus. Owned
@@ -86,13 +86,13 @@ QLabel *HintListSupport::ensureHintWindow()
     return hintWindow;
 }
 
-void HintListSupport::hideHint()
+void HintListMembersPrivate::hideHint()
 {
     if (hintWindow)
         hintWindow->hide();
 }
 
-void HintListSupport::mouseMoved(const QPoint &clientPos)
+void HintListMembersPrivate::mouseMoved(const QPoint &clientPos)
 {
     // Only a different item costs more than this one look-up.
     const int index = list->ItemAtPos(clientPos, true);
@@ -118,7 +118,7 @@ void HintListSupport::mouseMoved(const QPoint &clientPos)
     window->raise();
 }
 
-bool HintListSupport::keyPress(const QString &text)
+bool HintListMembersPrivate::keyPress(const QString &text)
 {
     const char16_t key = text.at(0).unicode();
     if (key >= 32) {
@@ -136,33 +136,40 @@ bool HintListSupport::keyPress(const QString &text)
     return true;
 }
 
-void HintListSupport::applyFilter(const QString &text)
+void HintListMembersPrivate::applyFilter(const QString &text)
 {
     filterEngine->FilterText(text);
 }
 
 // ---- the members both lists add ------------------------------------------------------------------
 
-HintListMembers::HintListMembers(TListBox *list) : m_hint(new HintListSupport(list)) {}
+HintListMembers::HintListMembers(TListBox *list)
+    : d(std::make_unique<HintListMembersPrivate>(list))
+{
+}
 
-int HintListMembers::LastHintIndex() const { return m_hint->lastHintIndex; }
-QLabel *HintListMembers::HintWindow() const { return m_hint->hintWindow; }
-QString HintListMembers::TypedText() const { return m_hint->typedText; }
-void HintListMembers::setTypedText(const QString &text) { m_hint->typedText = text; }
-TListBoxFilterEngine *HintListMembers::FilterEngine() const { return m_hint->filterEngine; }
-void HintListMembers::ApplyFilter(const QString &Text) { m_hint->applyFilter(Text); }
+HintListMembers::~HintListMembers() = default;
+
+int HintListMembers::LastHintIndex() const { return d->lastHintIndex; }
+QLabel *HintListMembers::HintWindow() const { return d->hintWindow; }
+QString HintListMembers::TypedText() const { return d->typedText; }
+void HintListMembers::setTypedText(const QString &text) { d->typedText = text; }
+TListBoxFilterEngine *HintListMembers::FilterEngine() const { return d->filterEngine; }
+void HintListMembers::ApplyFilter(const QString &Text) { d->applyFilter(Text); }
 
 // ---- the two lists ------------------------------------------------------------------------------
 
 THintListBox::THintListBox(QWidget *parent) : TListBox(parent), HintListMembers(this)
 {
-    connect(hintSupport(), &HintListSupport::cancelled, this, &THintListBox::cancelled);
+    connect(HintListMembersPrivate::get(this), &HintListMembersPrivate::cancelled, this,
+            &THintListBox::cancelled);
 }
 
 THintCheckListBox::THintCheckListBox(QWidget *parent)
     : TCheckListBox(parent), HintListMembers(this)
 {
-    connect(hintSupport(), &HintListSupport::cancelled, this, &THintCheckListBox::cancelled);
+    connect(HintListMembersPrivate::get(this), &HintListMembersPrivate::cancelled, this,
+            &THintCheckListBox::cancelled);
 }
 
 void THintCheckListBox::GetCheckedObjects(QList<ItemObject> &List) const

@@ -6,11 +6,13 @@
 #include <QChar>
 #include <QRect>
 
+#include <memory>
+
 class QLabel;
 
 namespace ComboBoxNew {
 
-class HintListSupport;
+class HintListMembersPrivate;
 class TListBoxFilterEngine;
 
 /// Where the hint of an item goes, in client coordinates: one item height plus 5 pixels below
@@ -21,7 +23,7 @@ COMBOBOXNEW_EXPORT QRect hintRect(const QRect &itemRect, int itemHeight, int hin
 ///
 /// A hint list shows the whole text of an item too wide for it in a hint window below the item,
 /// and hands the text typed into it to its own filter engine. Key presses: a key with text runs
-/// the typed-text logic, then OnKeyPress, then the list box's own handling (type-ahead). Escape
+/// the typed-text logic, then OnKeyPress(), then the list box's own handling (type-ahead). Escape
 /// empties the typed text and reports cancelled(); it goes no further. Keys without text
 /// (arrows) go straight to the list box.
 class COMBOBOXNEW_EXPORT HintListMembers {
@@ -40,12 +42,13 @@ public:
 protected:
     /// Adds the hint window, the typed text and a filter engine to list.
     explicit HintListMembers(TListBox *list);
-    ~HintListMembers() = default;
-    /// The unit's own helper behind these members.
-    HintListSupport *hintSupport() const { return m_hint; }
+    /// Stops watching the list and hides a hint still shown; the hint window and the filter
+    /// engine are children of the list and go with it.
+    ~HintListMembers();
 
 private:
-    HintListSupport *m_hint;   ///< a child of the list box
+    friend class HintListMembersPrivate;
+    std::unique_ptr<HintListMembersPrivate> d;
 };
 
 /// The single-choice hint list: a list box with hints for wide items and a filter engine.

@@ -1,14 +1,13 @@
 #pragma once
 
+#include "ComboBoxNew/THintListBox.h"
+
 #include <QLabel>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
 namespace ComboBoxNew {
-
-class TListBox;
-class TListBoxFilterEngine;
 
 // The hint window: a class of its own so that it reads as a tooltip to assistive technology.
 class HintWindow : public QLabel {
@@ -20,12 +19,19 @@ public:
 // What the two hint lists add to their list boxes, written once: an event filter on the list
 // and its viewport that sees the focus leaving, the pointer leaving and moving, and the keys
 // with text, ahead of the list box's own handling.
-class HintListSupport : public QObject {
+class HintListMembersPrivate : public QObject {
     Q_OBJECT
 public:
-    // A child of the list, as is the filter engine it creates there.
-    explicit HintListSupport(TListBox *list);
-    ~HintListSupport() override;
+    // Owned by the members it serves; the filter engine it creates is a child of the list, and
+    // so is the hint window.
+    explicit HintListMembersPrivate(TListBox *list);
+    ~HintListMembersPrivate() override;
+
+    static HintListMembersPrivate *get(HintListMembers *members) { return members->d.get(); }
+    static const HintListMembersPrivate *get(const HintListMembers *members)
+    {
+        return members->d.get();
+    }
 
     void mouseMoved(const QPoint &clientPos);
     void hideHint();

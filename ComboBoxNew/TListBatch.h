@@ -4,19 +4,19 @@
 
 #include <QStringList>
 
-#include <future>
 #include <memory>
 
 namespace ComboBoxNew {
 
-struct ListBatchData;
+class TListBatchPrivate;
 
 /// A batch of texts prepared once for the list boxes: sorted in their collation and kept in the
 /// form the lists keep them, so that filling a list from it again is a copy, without sorting or
 /// converting. Whoever owns the texts keeps it with them. Copies share the prepared data.
 ///
-/// inBackground() starts the preparation on a worker thread and returns at once; the first
-/// data() waits for it, so a list filled too early is filled from the same result.
+/// inBackground() starts the preparation on a worker thread and returns at once; the first use
+/// of the prepared texts (size(), TListBox::Refill) waits for it, so a list filled too early is
+/// filled from the same result.
 class COMBOBOXNEW_EXPORT TListBatch
 {
 public:
@@ -30,14 +30,12 @@ public:
     /// The texts prepared on a worker thread; returns at once.
     static TListBatch inBackground(const QStringList &texts);
 
-    qsizetype size() const;  ///< The number of texts.
-    bool isReady() const;    ///< The preparation has finished; data() will not wait.
-    /// The prepared texts, waiting for the preparation if it still runs. Their form is the list
-    /// boxes' own business: a program hands the batch to TListBox::Refill.
-    const ListBatchData &data() const;
+    qsizetype size() const;  ///< The number of texts; waits for the preparation if it still runs.
+    bool isReady() const;    ///< The preparation has finished; nothing will wait for it.
 
 private:
-    std::shared_future<std::shared_ptr<const ListBatchData>> m_data;
+    friend class TListBatchPrivate;
+    std::shared_ptr<const TListBatchPrivate> d;
 };
 
 } // namespace ComboBoxNew

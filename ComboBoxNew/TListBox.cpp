@@ -1,8 +1,10 @@
 #include "ComboBoxNew/TListBox.h"
+#include "ComboBoxNew/TListBox_p.h"
 
 #include "ComboBoxNew/AnsiText_p.h"
 #include "ComboBoxNew/ListModel.h"
 #include "ComboBoxNew/ObjectCounter_p.h"
+#include "ComboBoxNew/TListBatch_p.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -62,14 +64,16 @@ private:
 
 // ---- TListBoxItems
 
+TListBoxItems::TListBoxItems(TListBoxPrivate *list) : d(list) {}
+
 int TListBoxItems::Count() const
 {
-    return static_cast<int>(m_model->store().shown().size());
+    return static_cast<int>(d->model->store().shown().size());
 }
 
 QString TListBoxItems::Strings(int i) const
 {
-    const ListStore &s = m_model->store();
+    const ListStore &s = d->model->store();
     if (i < 0 || i >= static_cast<int>(s.shown().size()))
         return {};
     return s.text(s.shown()[i]);
@@ -77,7 +81,7 @@ QString TListBoxItems::Strings(int i) const
 
 ItemObject TListBoxItems::Objects(int i) const
 {
-    const ListStore &s = m_model->store();
+    const ListStore &s = d->model->store();
     if (i < 0 || i >= static_cast<int>(s.shown().size()))
         return 0;
     return s.shown()[i].object;
@@ -85,68 +89,116 @@ ItemObject TListBoxItems::Objects(int i) const
 
 void TListBoxItems::AddObject(const QString &text, ItemObject object)
 {
-    m_model->addObject(text, object);
+    d->model->addObject(text, object);
 }
 
 void TListBoxItems::Delete(int i)
 {
-    m_model->removeRow(i);
+    d->model->removeRow(i);
 }
 
 void TListBoxItems::Clear()
 {
-    m_model->clear();
+    d->model->clear();
 }
 
 void TListBoxItems::BeginUpdate()
 {
-    m_model->beginUpdate();
+    d->model->beginUpdate();
 }
 
 void TListBoxItems::EndUpdate()
 {
-    m_model->endUpdate();
+    d->model->endUpdate();
 }
 
 // ---- TListBox
 
 TListBox::TListBox(QWidget *parent) : TListBox(false, parent) {}
 
-TListBox::TListBox(bool checkable, QWidget *parent)
-    : UniformListView(parent), m_model(new ListModel(checkable, this)), m_items(m_model)
+TListBoxPrivate::TListBoxPrivate(TListBox *q, bool checkable)
+    : q(q), model(new ListModel(checkable, q)), items(this)
 {
-    setModel(m_model);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex &current) { viewCurrentChanged(current); });
-    connect(m_model, &ListModel::refreshed, this, &TListBox::syncCurrentToView);
 }
 
-TListBox::~TListBox() = default;
+bool TListBoxPrivate::hasFocusThroughOwner() const
+{
+    return q->hasFocus() || (focusOwner && focusOwner->hasFocus() && q->isVisible());
+}
+
+TListBox::TListBox(bool checkable, QWidget *parent)
+    : UniformListView(parent), d(std::make_unique<TListBoxPrivate>(this, checkable))
+{
+    setModel(d->model);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    d->watches[0] =
+        connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+                [this](const QModelIndex &current) { d->viewCurrentChanged(current); });
+    d->watches[1] =
+        connect(d->model, &ListModel::refreshed, this, [this] { d->syncCurrentToView(); });
+}
+
+// The model and the selection model go later, with the widget's children: nothing they say
+// from here on may reach the internals.
+TListBox::~TListBox()
+{
+    for (const QMetaObject::Connection &watch : d->watches)
+        disconnect(watch);
+}
+
+TListBoxItems &TListBox::Items()
+{
+    return d->items;
+}
+
+const TListBoxItems &TListBox::Items() const
+{
+    return d->items;
+}
+
+const TKeyPressEvent &TListBox::OnKeyPress() const
+{
+    return d->onKeyPress;
+}
+
+void TListBox::setOnKeyPress(TKeyPressEvent handler)
+{
+    d->onKeyPress = std::move(handler);
+}
+
+const TMouseEvent &TListBox::OnMouseUp() const
+{
+    return d->onMouseUp;
+}
+
+void TListBox::setOnMouseUp(TMouseEvent handler)
+{
+    d->onMouseUp = std::move(handler);
+}
 
 bool TListBox::Sorted() const
 {
-    return m_model->store().sorted();
+    return d->model->store().sorted();
 }
 
 void TListBox::setSorted(bool sorted)
 {
-    m_model->setSorted(sorted);
+    d->model->setSorted(sorted);
 }
 
 void TListBox::Refill(const TListBatch &batch)
 {
-    m_model->assign(batch.data());
+    d->model->assign(TListBatchPrivate::get(&batch)->data());
 }
 
 QStringList TListBox::itemTexts() const
 {
     QStringList texts;
-    const int count = m_items.Count();
+    const int count = d->items.Count();
     texts.reserve(count);
     for (int i = 0; i < count; ++i)
-        texts.append(m_items.Strings(i));
+        texts.append(d->items.Strings(i));
     return texts;
 }
 
@@ -157,14 +209,14 @@ void TListBox::setItems(const QStringList &texts)
 
 int TListBox::ItemIndex() const
 {
-    return m_model->store().current();
+    return d->model->store().current();
 }
 
 void TListBox::setItemIndex(int index)
 {
-    m_model->setCurrent(index);
-    if (!m_model->updating())
-        syncCurrentToView();
+    d->model->setCurrent(index);
+    if (!d->model->updating())
+        d->syncCurrentToView();
 }
 
 int TListBox::ItemAtPos(const QPoint &clientPos, bool existing) const
@@ -177,47 +229,47 @@ int TListBox::ItemAtPos(const QPoint &clientPos, bool existing) const
 
 QRect TListBox::ItemRect(int i) const
 {
-    if (i < 0 || i >= m_model->rowCount())
+    if (i < 0 || i >= d->model->rowCount())
         return {};
-    return visualRect(m_model->index(i));
+    return visualRect(d->model->index(i));
 }
 
 int TListBox::ItemHeight() const
 {
-    if (m_model->rowCount() > 0)
+    if (d->model->rowCount() > 0)
         return sizeHintForRow(0);
     return fontMetrics().height();
 }
 
 // The store holds the selection; the view shows it. Row signals and resets make the view move
 // or drop its current index on its own, so after each the store's choice is put back.
-void TListBox::syncCurrentToView()
+void TListBoxPrivate::syncCurrentToView()
 {
-    const int current = m_model->store().current();
-    m_syncing = true;
+    const int current = model->store().current();
+    syncing = true;
     if (current < 0) {
-        selectionModel()->clear();
+        q->selectionModel()->clear();
     } else {
-        const QModelIndex index = m_model->index(current);
-        selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
-        scrollTo(index);
+        const QModelIndex index = model->index(current);
+        q->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+        q->scrollTo(index);
     }
-    m_syncing = false;
+    syncing = false;
 }
 
-void TListBox::viewCurrentChanged(const QModelIndex &current)
+void TListBoxPrivate::viewCurrentChanged(const QModelIndex &current)
 {
-    if (m_syncing || m_model->notifying() || m_model->updating())
+    if (syncing || model->notifying() || model->updating())
         return;
-    m_model->setCurrent(current.isValid() ? current.row() : -1);
+    model->setCurrent(current.isValid() ? current.row() : -1);
 }
 
 void TListBox::keyPressEvent(QKeyEvent *event)
 {
     const QString text = event->text();
-    if (!text.isEmpty() && OnKeyPress) {
+    if (!text.isEmpty() && d->onKeyPress) {
         QChar key = text.at(0);
-        OnKeyPress(this, key);
+        d->onKeyPress(this, key);
         if (key.isNull()) {
             event->accept();
             return;
@@ -228,23 +280,23 @@ void TListBox::keyPressEvent(QKeyEvent *event)
 
 void TListBox::keyboardSearch(const QString &search)
 {
-    const bool timeWasValid = m_keyboardInputTime.isValid();
-    const qint64 elapsed = timeWasValid ? m_keyboardInputTime.restart() : 0;
+    const bool timeWasValid = d->keyboardInputTime.isValid();
+    const qint64 elapsed = timeWasValid ? d->keyboardInputTime.restart() : 0;
     if (!timeWasValid)
-        m_keyboardInputTime.start();
+        d->keyboardInputTime.start();
     if (search.isEmpty() || !timeWasValid || elapsed > QApplication::keyboardInputInterval())
-        m_keyboardInput = search;
+        d->keyboardInput = search;
     else
-        m_keyboardInput += search;
-    if (m_keyboardInput.isEmpty())
+        d->keyboardInput += search;
+    if (d->keyboardInput.isEmpty())
         return;
 
-    const ListStore &s = m_model->store();
-    const int stored = std::min(m_model->rowCount(), static_cast<int>(s.shown().size()));
-    const StartsWithFolded startsWith(s, m_keyboardInput);
+    const ListStore &s = d->model->store();
+    const int stored = std::min(d->model->rowCount(), static_cast<int>(s.shown().size()));
+    const StartsWithFolded startsWith(s, d->keyboardInput);
     for (int row = 0; row < stored; ++row) {
         if (startsWith(s.shown()[row])) {
-            setCurrentIndex(m_model->index(row));
+            setCurrentIndex(d->model->index(row));
             return;
         }
     }
@@ -262,20 +314,29 @@ void TListBox::mouseReleaseEvent(QMouseEvent *event)
 {
     // The list's own handling first: a click on a check box reports clickCheck before OnMouseUp.
     UniformListView::mouseReleaseEvent(event);
-    if (OnMouseUp)
-        OnMouseUp(this, event->button(), event->modifiers(), event->position().toPoint());
+    if (d->onMouseUp)
+        d->onMouseUp(this, event->button(), event->modifiers(), event->position().toPoint());
 }
 
 // ---- TCheckListBox
 
+namespace {
+
+ListModel *modelOf(const TCheckListBox *list)
+{
+    return TListBoxPrivate::get(list)->model;
+}
+
+} // namespace
+
 TCheckListBox::TCheckListBox(QWidget *parent) : TListBox(true, parent)
 {
-    connect(listModel(), &ListModel::userChecked, this, &TCheckListBox::clickCheck);
+    connect(modelOf(this), &ListModel::userChecked, this, &TCheckListBox::clickCheck);
 }
 
 bool TCheckListBox::Checked(int i) const
 {
-    const ListStore &s = listModel()->store();
+    const ListStore &s = modelOf(this)->store();
     return i >= 0 && i < static_cast<int>(s.shown().size()) && s.shown()[i].checked();
 }
 
@@ -291,17 +352,17 @@ bool TCheckListBox::toggleCurrent()
 
 void TCheckListBox::setChecked(int i, bool checked)
 {
-    listModel()->setChecked(i, checked);
+    modelOf(this)->setChecked(i, checked);
 }
 
 void TCheckListBox::setCheckedObjects(const QList<ItemObject> &objects, Scope scope)
 {
-    listModel()->setCheckedObjects(ObjectCounter(objects), scope == Scope::ShownAndHidden);
+    modelOf(this)->setCheckedObjects(ObjectCounter(objects), scope == Scope::ShownAndHidden);
 }
 
 void TCheckListBox::appendCheckedObjects(QList<ItemObject> &list, Scope scope) const
 {
-    const ListStore &s = listModel()->store();
+    const ListStore &s = modelOf(this)->store();
     for (const ListItem &item : s.shown()) {
         if (item.checked())
             list.append(item.object);

@@ -5,9 +5,7 @@
 #include "ComboBoxNew/UniformListView.h"
 #include "ComboBoxNew/comboboxnew_export.h"
 
-#include <QElapsedTimer>
 #include <QList>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -16,12 +14,11 @@
 
 namespace ComboBoxNew {
 
-class ListModel;
-class TListBox;
+class TListBoxPrivate;
 
 /// Callbacks of a list box; "assigned" means non-empty, the sender is the list box.
-/// OnKeyPress gets the typed character of a key with text; setting it to a null QChar ends the
-/// key there, before the list box's own handling.
+/// TListBox::OnKeyPress() gets the typed character of a key with text; setting it to a null QChar
+/// ends the key there, before the list box's own handling.
 using TKeyPressEvent = std::function<void(QObject *Sender, QChar &Key)>;
 using TMouseEvent = std::function<void(QObject *Sender, Qt::MouseButton Button,
                                        Qt::KeyboardModifiers Shift, const QPoint &pos)>;
@@ -30,6 +27,8 @@ using TMouseEvent = std::function<void(QObject *Sender, Qt::MouseButton Button,
 ///
 /// Inside a BeginUpdate/EndUpdate bracket the list box is not redrawn; the outermost EndUpdate
 /// costs one model reset. Reads are always exact, also inside a bracket.
+///
+/// Its one member is a pointer to the list box's internals, read only out of line.
 class COMBOBOXNEW_EXPORT TListBoxItems
 {
 public:
@@ -51,9 +50,9 @@ public:
     void EndUpdate();    ///< Closes one; the outermost shows the changes with one model reset.
 
 private:
-    friend class TListBox;
-    explicit TListBoxItems(ListModel *model) : m_model(model) {}
-    ListModel *m_model;
+    friend class TListBoxPrivate;
+    explicit TListBoxItems(TListBoxPrivate *list);
+    TListBoxPrivate *d;
 };
 
 /// A list box on Qt model/view. It owns its model; items have uniform sizes.
@@ -72,8 +71,8 @@ public:
     /// @{
 
     /// The items: read, add, delete, and batch changes in an update bracket.
-    TListBoxItems &Items() { return m_items; }
-    const TListBoxItems &Items() const { return m_items; }  ///< The items, to read.
+    TListBoxItems &Items();
+    const TListBoxItems &Items() const;  ///< The items, to read.
     /// @}
     /// The texts of the items, in list order (the property items).
     QStringList itemTexts() const;
@@ -110,9 +109,17 @@ public:
     QRect ItemRect(int i) const;  ///< viewport coordinates; empty when i is out of range
     int ItemHeight() const;  ///< The height of every item, in pixels.
 
-    /// Called for every key with text before the list box handles it (see TKeyPressEvent).
-    TKeyPressEvent OnKeyPress;
-    TMouseEvent OnMouseUp;  ///< after the list box's own handling of the release
+    /// @name Handlers
+    /// @{
+
+    /// Called for every key with text before the list box handles it (see TKeyPressEvent);
+    /// none by default.
+    const TKeyPressEvent &OnKeyPress() const;
+    void setOnKeyPress(TKeyPressEvent handler);  ///< Sets OnKeyPress; an empty one clears it.
+    /// Called after the list box's own handling of a mouse button's release; none by default.
+    const TMouseEvent &OnMouseUp() const;
+    void setOnMouseUp(TMouseEvent handler);  ///< Sets OnMouseUp; an empty one clears it.
+    /// @}
 
     /// The type-ahead: keys typed within the pause (keyboardInputInterval) make one text, and the
     /// first item from the top that starts with it, case ignored, becomes current. Always from the
@@ -121,25 +128,13 @@ public:
     /// nothing. It reads the stored texts instead of asking the model for each row.
     void keyboardSearch(const QString &search) override;
 
-    /// The widget that holds the keyboard focus for this list while it is shown without taking
-    /// the focus itself (a drop-down's owner); null when the list has none. A list whose owner
-    /// has the focus has it too, as far as assistive technology is told.
-    void setFocusOwner(QWidget *owner) { m_focusOwner = owner; }
-    /// True when the list or, while the list is shown, its focus owner has the keyboard focus.
-    bool hasFocusThroughOwner() const
-    {
-        return hasFocus() || (m_focusOwner && m_focusOwner->hasFocus() && isVisible());
-    }
-
 protected:
     /// A list box whose items carry check marks when checkable (TCheckListBox).
     TListBox(bool checkable, QWidget *parent);
-    /// The list box's model; its type is the unit's own, not part of the public API.
-    ListModel *listModel() const { return m_model; }
     /// @name QListView's key and mouse handlers, reimplemented
     /// @{
 
-    /// OnKeyPress before the list's own keys and type-ahead; OnMouseUp after a release.
+    /// OnKeyPress() before the list's own keys and type-ahead; OnMouseUp() after a release.
     void keyPressEvent(QKeyEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;  ///< Reimplemented: calls OnMouseUp after the list's own handling.
     /// @}
@@ -148,16 +143,8 @@ protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
 
 private:
-    friend class TListBoxFilterEngine;
-    void syncCurrentToView();
-    void viewCurrentChanged(const QModelIndex &current);
-
-    ListModel *m_model;
-    TListBoxItems m_items;
-    bool m_syncing = false;
-    QString m_keyboardInput;
-    QElapsedTimer m_keyboardInputTime;
-    QPointer<QWidget> m_focusOwner;
+    friend class TListBoxPrivate;
+    std::unique_ptr<TListBoxPrivate> d;
 };
 
 /// A list box whose items the user can check.

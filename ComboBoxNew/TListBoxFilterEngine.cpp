@@ -1,8 +1,10 @@
 #include "ComboBoxNew/TListBoxFilterEngine.h"
+#include "ComboBoxNew/TListBoxFilterEngine_p.h"
 
 #include "ComboBoxNew/AnsiText_p.h"
 #include "ComboBoxNew/ListModel.h"
 #include "ComboBoxNew/ObjectCounter_p.h"
+#include "ComboBoxNew/TListBox_p.h"
 
 #include <QElapsedTimer>
 
@@ -74,28 +76,73 @@ private:
 
 } // namespace
 
-TListBoxFilterEngine::TListBoxFilterEngine(TListBox *listBox)
-    : QObject(listBox), m_listBox(listBox), m_model(listBox->m_model)
+TListBoxFilterEnginePrivate::TListBoxFilterEnginePrivate(TListBoxFilterEngine *q, TListBox *listBox)
+    : q(q), listBox(listBox), model(TListBoxPrivate::get(listBox)->model)
 {
-    m_timer.setSingleShot(true);
-    m_timer.setInterval(kContainsDelayMs);
-    connect(&m_timer, &QTimer::timeout, this, &TListBoxFilterEngine::TimerTick);
+}
+
+TListBoxFilterEngine::TListBoxFilterEngine(TListBox *listBox)
+    : QObject(listBox), d(std::make_unique<TListBoxFilterEnginePrivate>(this, listBox))
+{
+    d->timer.setSingleShot(true);
+    d->timer.setInterval(kContainsDelayMs);
+    connect(&d->timer, &QTimer::timeout, this, &TListBoxFilterEngine::TimerTick);
 }
 
 TListBoxFilterEngine::~TListBoxFilterEngine()
 {
-    if (m_model)
-        m_model->dropHidden();
+    if (d->model)
+        d->model->dropHidden();
 }
 
-const ListStore *TListBoxFilterEngine::store() const
+quint8 TListBoxFilterEngine::Mode() const
 {
-    return m_model ? &m_model->store() : nullptr;
+    return d->mode;
+}
+
+void TListBoxFilterEngine::setMode(quint8 mode)
+{
+    d->mode = mode;
+}
+
+QString TListBoxFilterEngine::SeekText() const
+{
+    return d->seekText;
+}
+
+void TListBoxFilterEngine::setSeekText(const QString &text)
+{
+    d->seekText = text;
+}
+
+bool TListBoxFilterEngine::LastSeekMatched() const
+{
+    return d->lastSeekMatched;
+}
+
+void TListBoxFilterEngine::setLastSeekMatched(bool matched)
+{
+    d->lastSeekMatched = matched;
+}
+
+TListBox *TListBoxFilterEngine::ListBox() const
+{
+    return d->listBox;
+}
+
+QString TListBoxFilterEngine::PendingText() const
+{
+    return d->pendingText;
+}
+
+const ListStore *TListBoxFilterEnginePrivate::store() const
+{
+    return model ? &model->store() : nullptr;
 }
 
 void TListBoxFilterEngine::FilterText(const QString &text)
 {
-    switch (Mode) {
+    switch (d->mode) {
     case 0:
         SeekFirstLetter();
         break;
@@ -103,89 +150,89 @@ void TListBoxFilterEngine::FilterText(const QString &text)
         FilterPrefix(text);
         break;
     default:
-        m_pendingText = text;
-        m_timer.start();  // restarts a countdown under way
+        d->pendingText = text;
+        d->timer.start();  // restarts a countdown under way
         break;
     }
 }
 
 void TListBoxFilterEngine::TimerTick()
 {
-    m_timer.stop();
-    FilterContains(m_pendingText);
+    d->timer.stop();
+    FilterContains(d->pendingText);
 }
 
 void TListBoxFilterEngine::FilterPrefix(const QString &text)
 {
-    filter(text, false);
+    d->filter(text, false);
 }
 
 void TListBoxFilterEngine::FilterContains(const QString &text)
 {
-    filter(text, true);
+    d->filter(text, true);
 }
 
-void TListBoxFilterEngine::filter(const QString &text, bool contains)
+void TListBoxFilterEnginePrivate::filter(const QString &text, bool contains)
 {
-    if (!m_listBox || !m_model)
+    if (!listBox || !model)
         return;
     QElapsedTimer clock;
     clock.start();
     const QString upper = AnsiText::upperCased(text);
     if (upper.isEmpty()) {
-        m_model->restoreHidden();  // an empty text never empties the list and keeps the selection
-        emit filtered(clock.nsecsElapsed());
+        model->restoreHidden();  // an empty text never empties the list and keeps the selection
+        emit q->filtered(clock.nsecsElapsed());
         return;
     }
     // A text that holds the last one (prefix: begins with it) lets fewer items through, so the
     // hidden ones still fail; one that the last one holds lets more through, so the shown ones
     // still pass. Either way a step of the full algorithm moves nothing and is not run.
-    const ListStore &s = m_model->store();
+    const ListStore &s = model->store();
     FilterKnown known;
     const bool goesOn =
-        m_last.valid && m_last.contains == contains && m_last.generation == s.generation();
+        last.valid && last.contains == contains && last.generation == s.generation();
     if (goesOn) {
-        known.hiddenFail = contains ? upper.contains(m_last.upper) : upper.startsWith(m_last.upper);
-        known.shownPass = contains ? m_last.upper.contains(upper) : m_last.upper.startsWith(upper);
+        known.hiddenFail = contains ? upper.contains(last.upper) : upper.startsWith(last.upper);
+        known.shownPass = contains ? last.upper.contains(upper) : last.upper.startsWith(upper);
     } else {
-        m_steps.clear();
+        steps.clear();
     }
-    const auto back = std::find_if(m_steps.rbegin(), m_steps.rend(),
+    const auto back = std::find_if(steps.rbegin(), steps.rend(),
                                    [&](const Step &step) { return step.upper == upper; });
-    if (back != m_steps.rend()) {
+    if (back != steps.rend()) {
         // Back to a text typed on the way: what it showed passes, what the texts after it hid
         // passes too (each was narrower), and what it hid still fails.
         size_t count = 0;
-        for (auto step = m_steps.rbegin(); step != std::next(back); ++step)
+        for (auto step = steps.rbegin(); step != std::next(back); ++step)
             count += step->hid;
-        m_steps.erase(std::prev(back.base()), m_steps.end());
-        m_model->unhideFront(count);
+        steps.erase(std::prev(back.base()), steps.end());
+        model->unhideFront(count);
     } else {
         const size_t hiddenBefore = s.hidden().size();
-        m_model->filterItems(TextTest(s, upper, contains), known);
+        model->filterItems(TextTest(s, upper, contains), known);
         if (!known.hiddenFail)
-            m_steps.clear();  // items came back: Hidden's front is no longer what the steps hid
-        else if (upper != m_last.upper)
-            m_steps.push_back({m_last.upper, m_model->store().hidden().size() - hiddenBefore});
+            steps.clear();  // items came back: Hidden's front is no longer what the steps hid
+        else if (upper != last.upper)
+            steps.push_back({last.upper, model->store().hidden().size() - hiddenBefore});
     }
-    m_last = {upper, contains, true, m_model->store().generation()};
-    m_listBox->setItemIndex(0);
-    emit filtered(clock.nsecsElapsed());
+    last = {upper, contains, true, model->store().generation()};
+    listBox->setItemIndex(0);
+    emit q->filtered(clock.nsecsElapsed());
 
-    if (contains && m_listBox->Items().Count() == 0)
-        emit emptied();
+    if (contains && listBox->Items().Count() == 0)
+        emit q->emptied();
 }
 
 void TListBoxFilterEngine::SeekFirstLetter()
 {
-    if (SeekText.isEmpty() || !m_listBox || !m_model)
+    if (d->seekText.isEmpty() || !d->listBox || !d->model)
         return;
-    SeekText = SeekText.right(1);
-    const ListStore &s = m_model->store();
-    const TextTest startsWith(s, AnsiText::upperCased(SeekText), false);
+    d->seekText = d->seekText.right(1);
+    const ListStore &s = d->model->store();
+    const TextTest startsWith(s, AnsiText::upperCased(d->seekText), false);
     const int count = static_cast<int>(s.shown().size());
     int start = s.current() == -1 ? 0 : s.current();
-    if (LastSeekMatched)
+    if (d->lastSeekMatched)
         ++start;
     int found = -1;
     for (int i = start; i < count && found < 0; ++i) {
@@ -197,13 +244,13 @@ void TListBoxFilterEngine::SeekFirstLetter()
             found = i;
     }
     if (found >= 0)
-        m_listBox->setItemIndex(found);
-    LastSeekMatched = found >= 0;
+        d->listBox->setItemIndex(found);
+    d->lastSeekMatched = found >= 0;
 }
 
 void TListBoxFilterEngine::ShowOnly(QList<ItemObject> &objects)
 {
-    if (!m_listBox || !m_model)
+    if (!d->listBox || !d->model)
         return;
     QElapsedTimer clock;
     clock.start();
@@ -212,8 +259,8 @@ void TListBoxFilterEngine::ShowOnly(QList<ItemObject> &objects)
         return;
     }
     ObjectCounter wanted(objects);
-    m_model->showOnly(wanted);
-    m_listBox->setItemIndex(0);
+    d->model->showOnly(wanted);
+    d->listBox->setItemIndex(0);
 
     // Each match used up the last unused equal entry, so what is left of each object are its
     // first occurrences.
@@ -228,7 +275,7 @@ void TListBoxFilterEngine::ShowOnly(QList<ItemObject> &objects)
 
 int TListBoxFilterEngine::HiddenCount() const
 {
-    const ListStore *s = store();
+    const ListStore *s = d->store();
     return s ? static_cast<int>(s->hidden().size()) : 0;
 }
 
@@ -236,19 +283,19 @@ QString TListBoxFilterEngine::HiddenStrings(int j) const
 {
     if (j < 0 || j >= HiddenCount())
         return {};
-    return store()->text(store()->hidden()[j]);
+    return d->store()->text(d->store()->hidden()[j]);
 }
 
 ItemObject TListBoxFilterEngine::HiddenObjects(int j) const
 {
     if (j < 0 || j >= HiddenCount())
         return 0;
-    return store()->hidden()[j].object;
+    return d->store()->hidden()[j].object;
 }
 
 bool TListBoxFilterEngine::HiddenChecked(int j) const
 {
-    return j >= 0 && j < HiddenCount() && store()->hidden()[j].checked();
+    return j >= 0 && j < HiddenCount() && d->store()->hidden()[j].checked();
 }
 
 } // namespace ComboBoxNew

@@ -4,22 +4,22 @@
 #include "ComboBoxNew/comboboxnew_export.h"
 
 #include <QObject>
-#include <QPointer>
-#include <QTimer>
+#include <QString>
 
-#include <vector>
+#include <memory>
 
 namespace ComboBoxNew {
 
-class ListModel;
-class ListStore;
+class TListBoxFilterEnginePrivate;
 
 /// Narrows the items of one list box by a typed text, or moves its selection to the next item
 /// with a given first letter. A filter never deletes an item for good: rejected items wait in
 /// Hidden, with their objects and check marks, until a later filter, an empty text or ShowOnly
 /// brings them back. Comparisons ignore case (upper case by the user's locale).
 ///
-/// Mode, SeekText and LastSeekMatched are plain fields, written by whoever holds the engine.
+/// Mode, SeekText and LastSeekMatched are written by whoever holds the engine; the engine itself
+/// never changes Mode.
+///
 /// One engine per list box: the list box keeps Hidden, so its check-list operations reach it.
 class COMBOBOXNEW_EXPORT TListBoxFilterEngine : public QObject
 {
@@ -33,15 +33,22 @@ public:
     /// Hidden items are dropped, not given back to the list box.
     ~TListBoxFilterEngine() override;
 
-    quint8 Mode = 0;  ///< 0 first-letter seek, 1 prefix filter, anything else contains filter
-    QString SeekText;              ///< The typed text; SeekFirstLetter looks for its last letter.
-    bool LastSeekMatched = false;  ///< Whether the last SeekFirstLetter found an item.
+    /// @name What the holder of the engine sets
+    /// @{
 
-    TListBox *ListBox() const { return m_listBox; }      ///< The list box it filters.
-    QString PendingText() const { return m_pendingText; }  ///< The text of the countdown.
-    bool timerActive() const { return m_timer.isActive(); }  ///< A countdown is under way.
-    /// A countdown under way ends without filtering (the list it would filter is closed).
-    void cancelPending() { m_timer.stop(); }
+    /// 0 first-letter seek, 1 prefix filter, anything else contains filter; 0 at first.
+    quint8 Mode() const;
+    void setMode(quint8 mode);  ///< Sets Mode; it takes effect with the next FilterText.
+    /// The typed text, SeekFirstLetter looks for its last letter; empty at first.
+    QString SeekText() const;
+    void setSeekText(const QString &text);  ///< Sets SeekText.
+    /// Whether the last SeekFirstLetter found an item; false at first.
+    bool LastSeekMatched() const;
+    void setLastSeekMatched(bool matched);  ///< Sets LastSeekMatched.
+    /// @}
+
+    TListBox *ListBox() const;    ///< The list box it filters.
+    QString PendingText() const;  ///< The text of the countdown; empty at first.
 
     /// Every change of the typed text. The contains filter runs once, kContainsDelayMs after
     /// the last call, with that call's text.
@@ -79,34 +86,8 @@ signals:
     void filtered(qint64 nsecs);
 
 private:
-    void filter(const QString &text, bool contains);
-    const ListStore *store() const;
-
-    QPointer<TListBox> m_listBox;
-    /// Freed before the engine when the list box goes: then nothing is left to read or move.
-    QPointer<ListModel> m_model;
-    QTimer m_timer;
-    QString m_pendingText;
-
-    /// The last filter, and the store's generation right after it: as long as that holds, its
-    /// shown items all pass its test and its hidden items all fail it.
-    struct LastFilter
-    {
-        QString upper;
-        bool contains = false;
-        bool valid = false;
-        quint64 generation = 0;
-    };
-    LastFilter m_last;
-    /// The texts typed on the way to the last filter, each with the number of items the next,
-    /// narrower text hid: those are at Hidden's front, the latest first. Going back to one of the
-    /// texts brings back exactly them, without testing an item.
-    struct Step
-    {
-        QString upper;
-        size_t hid = 0;
-    };
-    std::vector<Step> m_steps;
+    friend class TListBoxFilterEnginePrivate;
+    std::unique_ptr<TListBoxFilterEnginePrivate> d;
 };
 
 } // namespace ComboBoxNew

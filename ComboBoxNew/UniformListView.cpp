@@ -1,4 +1,5 @@
 #include "ComboBoxNew/UniformListView.h"
+#include "ComboBoxNew/UniformListView_p.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -39,39 +40,48 @@ int viewportTop(qint64 top)
 
 } // namespace
 
-UniformListView::UniformListView(QWidget *parent) : QListView(parent)
+UniformListView::UniformListView(QWidget *parent)
+    : QListView(parent), d(std::make_unique<UniformListViewPrivate>(this))
 {
     setUniformItemSizes(true);
 }
 
-int UniformListView::rowCount() const
+UniformListView::~UniformListView() = default;
+
+int UniformListViewPrivate::rowCount() const
 {
-    return model() ? model()->rowCount(rootIndex()) : 0;
+    return q->model() ? q->model()->rowCount(q->rootIndex()) : 0;
 }
 
 // The size of the last row stands for every row, as in QListView; it is measured again with each
 // layout, as fonts and styles may have changed.
-QSize UniformListView::rowSize() const
+QSize UniformListViewPrivate::rowSize() const
 {
-    if (m_rowSize.isEmpty() && rowCount() > 0) {
+    if (measuredRowSize.isEmpty() && rowCount() > 0) {
         QStyleOptionViewItem option;
-        initViewItemOption(&option);
-        option.rect = viewport()->rect();
-        const QModelIndex last = model()->index(rowCount() - 1, modelColumn(), rootIndex());
-        m_rowSize = itemDelegateForIndex(last)->sizeHint(option, last);
-        m_rowSize.setHeight(std::max(1, m_rowSize.height()));
+        q->initViewItemOption(&option);
+        option.rect = q->viewport()->rect();
+        const QModelIndex last =
+            q->model()->index(rowCount() - 1, q->modelColumn(), q->rootIndex());
+        measuredRowSize = q->itemDelegateForIndex(last)->sizeHint(option, last);
+        measuredRowSize.setHeight(std::max(1, measuredRowSize.height()));
     }
-    return m_rowSize;
+    return measuredRowSize;
 }
 
-int UniformListView::rowHeight() const
+int UniformListViewPrivate::rowHeight() const
 {
     return std::max(1, rowSize().height());
 }
 
-int UniformListView::rowsPerPage() const
+int UniformListView::rowHeight() const
 {
-    return std::max(1, viewport()->height() / rowHeight());
+    return d->rowHeight();
+}
+
+int UniformListViewPrivate::rowsPerPage() const
+{
+    return std::max(1, q->viewport()->height() / rowHeight());
 }
 
 void UniformListView::doItemsLayout()
@@ -79,32 +89,32 @@ void UniformListView::doItemsLayout()
     // Showing or hiding a scroll bar resizes the viewport; that must not lay out again.
     const State old = state();
     setState(ExpandingState);
-    m_rowSize = QSize();
-    const QSize row = rowSize();
-    resizeContents(row.width(), clampToInt(qint64(rowCount()) * row.height()));
+    d->measuredRowSize = QSize();
+    const QSize row = d->rowSize();
+    resizeContents(row.width(), clampToInt(qint64(d->rowCount()) * row.height()));
     QAbstractItemView::doItemsLayout();
     setState(old);
 }
 
 // QListView lays out a change still pending before it says where a row is, so that the answer
 // and the scroll range are already those of the new rows; every such question here does too.
-void UniformListView::layOutPending() const
+void UniformListViewPrivate::layOutPending() const
 {
-    const_cast<UniformListView *>(this)->executeDelayedItemsLayout();
+    q->executeDelayedItemsLayout();
 }
 
-QRect UniformListView::rowRect(int row) const
+QRect UniformListViewPrivate::rowRect(int row) const
 {
-    const int width = std::max(rowSize().width(), viewport()->width());
+    const int width = std::max(rowSize().width(), q->viewport()->width());
     const qint64 top = qint64(row) * rowHeight()
-                       - pixelOffset(verticalScrollBar(), verticalScrollMode(), rowHeight());
-    return QRect(-horizontalOffset(), viewportTop(top), width, rowHeight());
+                       - pixelOffset(q->verticalScrollBar(), q->verticalScrollMode(), rowHeight());
+    return QRect(-q->horizontalOffset(), viewportTop(top), width, rowHeight());
 }
 
-std::pair<int, int> UniformListView::rowsIn(int top, int bottom) const
+std::pair<int, int> UniformListViewPrivate::rowsIn(int top, int bottom) const
 {
     const int rows = rowCount();
-    const qint64 offset = pixelOffset(verticalScrollBar(), verticalScrollMode(), rowHeight());
+    const qint64 offset = pixelOffset(q->verticalScrollBar(), q->verticalScrollMode(), rowHeight());
     const qint64 first = std::max<qint64>(0, (top + offset) / rowHeight());
     const qint64 last = std::min<qint64>(rows - 1, (bottom + offset) / rowHeight());
     if (rows == 0 || bottom + offset < 0)
@@ -115,16 +125,16 @@ std::pair<int, int> UniformListView::rowsIn(int top, int bottom) const
 QRect UniformListView::visualRect(const QModelIndex &index) const
 {
     if (!index.isValid() || index.model() != model() || index.parent() != rootIndex()
-        || index.column() != modelColumn() || index.row() >= rowCount())
+        || index.column() != modelColumn() || index.row() >= d->rowCount())
         return {};
-    layOutPending();
-    return rowRect(index.row());
+    d->layOutPending();
+    return d->rowRect(index.row());
 }
 
 QModelIndex UniformListView::indexAt(const QPoint &point) const
 {
-    layOutPending();
-    const auto [first, last] = rowsIn(point.y(), point.y());
+    d->layOutPending();
+    const auto [first, last] = d->rowsIn(point.y(), point.y());
     if (first != last)
         return {};
     const QModelIndex index = model()->index(first, modelColumn(), rootIndex());
@@ -138,14 +148,14 @@ int UniformListView::verticalOffset() const
 
 void UniformListView::updateGeometries()
 {
-    const int rows = rowCount();
+    const int rows = d->rowCount();
     QScrollBar *horizontal = horizontalScrollBar();
     QScrollBar *vertical = verticalScrollBar();
     if (geometry().isEmpty() || rows <= 0) {
         horizontal->setRange(0, 0);
         vertical->setRange(0, 0);
     } else {
-        const QSize contents(rowSize().width(), clampToInt(qint64(rows) * rowHeight()));
+        const QSize contents(d->rowSize().width(), clampToInt(qint64(rows) * rowHeight()));
         // Both bars shown as needed, and the contents fit without either: neither is shown,
         // or each would take the other's room in turn.
         const QSize room = maximumViewportSize();
@@ -183,7 +193,7 @@ void UniformListView::scrollContentsBy(int dx, int dy)
 
 void UniformListView::scrollTo(const QModelIndex &index, ScrollHint hint)
 {
-    layOutPending();
+    d->layOutPending();
     const QRect rect = visualRect(index);
     if (!rect.isValid())
         return;
@@ -201,7 +211,7 @@ void UniformListView::scrollTo(const QModelIndex &index, ScrollHint hint)
     QScrollBar *vertical = verticalScrollBar();
     if (verticalScrollMode() == ScrollPerItem) {
         const int row = index.row();
-        const int fit = std::min(row + 1, rowsPerPage());
+        const int fit = std::min(row + 1, d->rowsPerPage());
         vertical->setValue(hint == PositionAtTop      ? row
                            : hint == PositionAtBottom ? row - fit + 1
                                                       : row - fit / 2);
@@ -216,13 +226,13 @@ void UniformListView::scrollTo(const QModelIndex &index, ScrollHint hint)
 
 QModelIndex UniformListView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
 {
-    const int rows = rowCount();
+    const int rows = d->rowCount();
     if (rows == 0)
         return {};
     const QModelIndex current = currentIndex();
     if (!current.isValid())
         return model()->index(0, modelColumn(), rootIndex());
-    layOutPending();
+    d->layOutPending();
     const int row = current.row();
     // A page is the rows the viewport shows whole, the current one among them.
     const int page = viewport()->height() / rowHeight();
@@ -263,9 +273,9 @@ void UniformListView::setSelection(const QRect &rect, QItemSelectionModel::Selec
 {
     if (!selectionModel())
         return;
-    layOutPending();
+    d->layOutPending();
     const QRect band = rect.normalized();
-    auto [first, last] = rowsIn(band.top(), band.bottom());
+    auto [first, last] = d->rowsIn(band.top(), band.bottom());
     // A press selects the one row under it, if any.
     if (band.width() == 1 && band.height() == 1 && first != last)
         first = last + 1;
@@ -279,14 +289,14 @@ void UniformListView::setSelection(const QRect &rect, QItemSelectionModel::Selec
 
 QRegion UniformListView::visualRegionForSelection(const QItemSelection &selection) const
 {
-    layOutPending();
+    d->layOutPending();
     QRegion region;
     for (const QItemSelectionRange &range : selection) {
         if (range.parent() != rootIndex() || range.left() > modelColumn()
             || range.right() < modelColumn())
             continue;
-        const QRect top = rowRect(range.top());
-        const QRect bottom = rowRect(range.bottom());
+        const QRect top = d->rowRect(range.top());
+        const QRect bottom = d->rowRect(range.bottom());
         region += QRect(top.topLeft(), bottom.bottomRight());
     }
     return region;
@@ -309,10 +319,10 @@ void UniformListView::paintEvent(QPaintEvent *event)
     const QStyle::State state = option.state;
     const bool enabled = state & QStyle::State_Enabled;
 
-    const auto [first, last] = rowsIn(event->rect().top(), event->rect().bottom());
+    const auto [first, last] = d->rowsIn(event->rect().top(), event->rect().bottom());
     for (int row = first; row <= last; ++row) {
         const QModelIndex index = model()->index(row, modelColumn(), rootIndex());
-        option.rect = rowRect(row);
+        option.rect = d->rowRect(row);
         option.state = state;
         if (selections && selections->isSelected(index))
             option.state |= QStyle::State_Selected;

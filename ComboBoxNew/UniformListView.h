@@ -4,9 +4,11 @@
 
 #include <QListView>
 
-#include <utility>
+#include <memory>
 
 namespace ComboBoxNew {
+
+class UniformListViewPrivate;
 
 /// A one-column list view whose rows all have the size of the last one. Where a row is follows from
 /// its number, so a change of the rows costs nothing per row: QListView itself would lay out
@@ -27,6 +29,7 @@ class COMBOBOXNEW_EXPORT UniformListView : public QListView
 public:
     /// An empty view in list mode with uniform item sizes.
     explicit UniformListView(QWidget *parent = nullptr);
+    ~UniformListView() override;  ///< Frees the view and the row size it measured.
 
     /// @name QListView's geometry, reimplemented
     /// @{
@@ -57,16 +60,8 @@ protected:
     /// @}
 
 private:
-    int rowCount() const;
-    void layOutPending() const;
-    QSize rowSize() const;
-    /// Whole rows the viewport shows, at least one.
-    int rowsPerPage() const;
-    QRect rowRect(int row) const;  ///< viewport coordinates
-    /// The rows [first, last] that meet a band of viewport y coordinates, or first > last.
-    std::pair<int, int> rowsIn(int top, int bottom) const;
-
-    mutable QSize m_rowSize;  ///< measured when first needed after each layout
+    friend class UniformListViewPrivate;
+    std::unique_ptr<UniformListViewPrivate> d;
 };
 
 } // namespace ComboBoxNew

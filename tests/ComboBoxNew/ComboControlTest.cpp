@@ -2,6 +2,8 @@
 
 #include "DropDownFixture.h"
 
+#include "ComboBoxNew/TListBoxFilterEngine_p.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -200,7 +202,7 @@ TEST_P(TypingTest, TypedTextFiltersAndEnterAccepts)
     EXPECT_EQ(DropListBox->TypedText(), typed);
     if (row.waitsForThePause) {
         EXPECT_EQ(shownTexts(*DropListBox).size(), kFruit.size()) << "nothing before the pause";
-        ASSERT_TRUE(engine->timerActive());
+        ASSERT_TRUE(TListBoxFilterEnginePrivate::get(engine)->timerActive());
         engine->TimerTick();
     }
     EXPECT_EQ(shownTexts(*DropListBox), row.shown);
@@ -276,10 +278,10 @@ TEST_F(ComboControlTest, ClosingEndsAContainsFilterStillCounting)
     combo->DropDown();
     DropListBox->setItemIndex(2);   // Banana
     QTest::keyClicks(combo, "zz");
-    ASSERT_TRUE(DropListBox->FilterEngine()->timerActive());
+    ASSERT_TRUE(TListBoxFilterEnginePrivate::get(DropListBox->FilterEngine())->timerActive());
     QTest::keyClick(combo, Qt::Key_Return);
 
-    EXPECT_FALSE(DropListBox->FilterEngine()->timerActive());
+    EXPECT_FALSE(TListBoxFilterEnginePrivate::get(DropListBox->FilterEngine())->timerActive());
     EXPECT_EQ(combo->ItemIndex(), 3);
     EXPECT_EQ(closeUps, 1);
 }

@@ -113,8 +113,8 @@ public:
         switch (m_choices.below(20)) {
         case 0: {
             const QString t = text(2);
-            say(QStringLiteral("Mode = 1; ApplyFilter(\"%1\")").arg(t));
-            engine().Mode = 1;
+            say(QStringLiteral("setMode(1); ApplyFilter(\"%1\")").arg(t));
+            engine().setMode(1);
             m_mode = 1;
             DropCheckListBox->ApplyFilter(t);
             ref.filterPrefix(t);

@@ -44,8 +44,8 @@ TEST(ComboBoxNewUnit, StartUpBuildsTwoHiddenHostFormsAndShutDownFreesThem)
     EXPECT_EQ(DropCheckListBox->parent(), CheckListDropForm.data());
     EXPECT_TRUE(DropListBox->Sorted());
     EXPECT_TRUE(DropCheckListBox->Sorted());
-    EXPECT_TRUE(DropListBox->OnKeyPress && DropListBox->OnMouseUp);
-    EXPECT_TRUE(DropCheckListBox->OnKeyPress && DropCheckListBox->OnMouseUp);
+    EXPECT_TRUE(DropListBox->OnKeyPress() && DropListBox->OnMouseUp());
+    EXPECT_TRUE(DropCheckListBox->OnKeyPress() && DropCheckListBox->OnMouseUp());
     ASSERT_FALSE(CheckListPopup.isNull());
     EXPECT_EQ(CheckListPopup->parent(), CheckListDropForm.data());
 
@@ -158,7 +158,7 @@ TEST_P(PopupCommandTest, ChangesCheckedItemsAndResetsEveryMark)
     combo.CheckedItems() = row.checkedBefore;
     dropDown(combo);
     // Given: a first-letter filter shows only Apple, and the user flipped Apple's box.
-    DropCheckListBox->FilterEngine()->Mode = 1;
+    DropCheckListBox->FilterEngine()->setMode(1);
     DropCheckListBox->ApplyFilter("A");
     ASSERT_EQ(shownObjects(*DropCheckListBox), (QList<ItemObject>{1}));
     DropCheckListBox->setChecked(0, !DropCheckListBox->Checked(0));

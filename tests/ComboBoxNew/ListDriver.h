@@ -21,14 +21,15 @@
 //   TListBoxFilterEngine  FilterPrefix 1, FilterContains 2, FilterText 2 (Mode 1, Mode 2), typing
 //                      on in the last filter's kind 2, SeekFirstLetter 1 (directly or as
 //                      FilterText in Mode 0), ShowOnly 2 (one inside a bracket), TimerTick and
-//                      cancelPending 1; Mode, SeekText written by these steps and read with
-//                      LastSeekMatched, PendingText, timerActive and Hidden* by the checks;
-//                      emptied and filtered counted by the checks
+//                      the unit's own cancelPending 1; setMode, setSeekText by these steps;
+//                      SeekText, LastSeekMatched, PendingText, Hidden* and the unit's own
+//                      timerActive read by the checks; emptied and filtered counted by the checks
 // Left out:
-//   TListBatch's size, isReady and data: what Refill reads of the batch it is given.
+//   TListBatch's size and isReady: Refill reads the batch it is given through the unit's own
+//     header.
 //   ItemAtPos, ItemRect, ItemHeight, scrolling: the view's geometry, no effect on the items
 //     (the list view's own tests cover it).
-//   OnKeyPress, OnMouseUp, clickCheck, key and mouse events: the user's input, driven through
+//   setOnKeyPress, setOnMouseUp, clickCheck, key and mouse events: the user's input, driven through
 //     the combo by the drop-down driver.
 //   keyboardSearch inside a bracket: it searches only the rows the view has been told of.
 //   The engine's ListBox(): a constant.
@@ -36,6 +37,7 @@
 
 #include "ComboBoxNew/TListBox.h"
 #include "ComboBoxNew/TListBoxFilterEngine.h"
+#include "ComboBoxNew/TListBoxFilterEngine_p.h"
 
 #include <QAbstractItemModelTester>
 #include <QLocale>
@@ -195,9 +197,10 @@ public:
                 return "appendCheckedObjects gives " + listed(checked).toStdString() + " expected "
                        + listed(ref.checkedObjects(hiddenToo)).toStdString();
         }
-        if (engine->SeekText != ref.seekText || engine->LastSeekMatched != ref.lastSeekMatched)
+        if (engine->SeekText() != ref.seekText || engine->LastSeekMatched() != ref.lastSeekMatched)
             return "seek state differs";
-        if (engine->timerActive() != ref.timerActive || engine->PendingText() != ref.pendingText)
+        if (ComboBoxNew::TListBoxFilterEnginePrivate::get(engine)->timerActive() != ref.timerActive
+            || engine->PendingText() != ref.pendingText)
             return "the contains filter's countdown differs";
         if (m_filtered != ref.filteredCount)
             return "filtered was emitted " + std::to_string(m_filtered) + " times, expected "
@@ -279,8 +282,8 @@ private:
             break;
         case 16: {
             const QString t = text(2);
-            say(QStringLiteral("Mode = 2; FilterText(\"%1\")").arg(t));
-            engine->Mode = 2;
+            say(QStringLiteral("setMode(2); FilterText(\"%1\")").arg(t));
+            engine->setMode(2);
             engine->FilterText(t);
             ref.filterText(2, t);
             break;
@@ -292,7 +295,7 @@ private:
                 ref.timerTick();
             } else {
                 say(QStringLiteral("cancelPending()"));
-                engine->cancelPending();
+                ComboBoxNew::TListBoxFilterEnginePrivate::get(engine)->cancelPending();
                 ref.timerActive = false;
             }
             break;
@@ -339,8 +342,8 @@ private:
     {
         switch (kind) {
         case Kind::Typed:
-            say(QStringLiteral("Mode = 1; FilterText(\"%1\")").arg(t));
-            engine->Mode = 1;
+            say(QStringLiteral("setMode(1); FilterText(\"%1\")").arg(t));
+            engine->setMode(1);
             engine->FilterText(t);
             ref.filterPrefix(t);
             break;
@@ -362,14 +365,15 @@ private:
     // The first-letter seek, as the engine's own call or as typed text in Mode 0.
     void seek()
     {
-        engine->SeekText = ref.seekText = text(2);
+        ref.seekText = text(2);
+        engine->setSeekText(ref.seekText);
         if (m_choices.below(2) == 0) {
-            say(QStringLiteral("SeekText = \"%1\"; Mode = 0; FilterText").arg(ref.seekText));
-            engine->Mode = 0;
+            say(QStringLiteral("setSeekText(\"%1\"); setMode(0); FilterText").arg(ref.seekText));
+            engine->setMode(0);
             engine->FilterText(QStringLiteral("ignored"));
             ref.filterText(0, QStringLiteral("ignored"));
         } else {
-            say(QStringLiteral("SeekText = \"%1\"; SeekFirstLetter()").arg(ref.seekText));
+            say(QStringLiteral("setSeekText(\"%1\"); SeekFirstLetter()").arg(ref.seekText));
             engine->SeekFirstLetter();
             ref.seekFirstLetter();
         }

@@ -209,7 +209,7 @@ TEST_F(DropDownTest, AcceptingWhileFilteredKeepsTheMarksOfHiddenItems)
     dropDown(combo);
 
     // The user narrows the list to Orange by its first letter and accepts it.
-    DropCheckListBox->FilterEngine()->Mode = 1;
+    DropCheckListBox->FilterEngine()->setMode(1);
     DropCheckListBox->ApplyFilter("O");
     ASSERT_EQ(shownTexts(*DropCheckListBox), QStringList{"Orange"});
     DropCheckListBox->setItemIndex(0);

@@ -265,12 +265,12 @@ TEST_P(TypedTextTest, CollectsTheTextAndFiltersOnEveryKey)
     list.setSorted(true);
     for (int n = 0; n < kAll.size(); ++n)
         list.Items().AddObject(kAll[n], ItemObject(n));
-    list.FilterEngine()->Mode = 1;   // the prefix filter makes each filter call visible
+    list.FilterEngine()->setMode(1);   // the prefix filter makes each filter call visible
     int keyPresses = 0;
-    list.OnKeyPress = [&](QObject *sender, QChar &) {
+    list.setOnKeyPress([&](QObject *sender, QChar &) {
         EXPECT_EQ(sender, &list);
         ++keyPresses;
-    };
+    });
     if (!row.filterFirst.isNull())
         list.ApplyFilter(row.filterFirst);
 
@@ -314,7 +314,7 @@ TEST(THintListBox, EscapeReportsCancelledAndGoesNoFurther)
     list.Items().AddObject("one", 0);
     list.setItemIndex(0);
     int keyPresses = 0;
-    list.OnKeyPress = [&](QObject *, QChar &) { ++keyPresses; };
+    list.setOnKeyPress([&](QObject *, QChar &) { ++keyPresses; });
     QSignalSpy cancelled(&list, &THintCheckListBox::cancelled);
 
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, "\x1b");
@@ -340,7 +340,7 @@ TEST(THintCheckListBox, GetCheckedObjectsAppendsTheShownCheckedItems)
     EXPECT_EQ(objects, (QList<ItemObject>{42, 1, 3}));
 
     // A filter hides Banana: only the shown checked item is reported.
-    list.FilterEngine()->Mode = 1;
+    list.FilterEngine()->setMode(1);
     list.ApplyFilter("a");
     objects.clear();
     list.GetCheckedObjects(objects);
@@ -352,7 +352,7 @@ TEST(THintCheckListBox, SetCheckedObjectsMarksShownAndHiddenItems)
     THintCheckListBox list;
     for (int n = 0; n < kAll.size(); ++n)
         list.Items().AddObject(kAll[n], ItemObject(n));
-    list.FilterEngine()->Mode = 1;
+    list.FilterEngine()->setMode(1);
     list.ApplyFilter("a");   // hides Banana (3) and банан (4)
 
     const QList<ItemObject> wanted = {4, 0, 4, 99};

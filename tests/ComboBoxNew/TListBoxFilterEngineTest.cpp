@@ -4,6 +4,7 @@
 
 #include "ComboBoxNew/TListBox.h"
 #include "ComboBoxNew/TListBoxFilterEngine.h"
+#include "ComboBoxNew/TListBoxFilterEngine_p.h"
 
 #include <QAbstractItemModelTester>
 #include <QPointer>
@@ -72,7 +73,7 @@ TEST_P(PrefixFilter, HidesAndBringsBackItemsInListOrder)
     const PrefixScenario &scenario = GetParam();
     Fixture f({"Apple", "avocado", "Banana"}, scenario.sorted);
     f.list->setItemIndex(scenario.selectedBefore);
-    f.engine->Mode = 1;
+    f.engine->setMode(1);
     for (const PrefixStep &step : scenario.steps) {
         SCOPED_TRACE(step.text);
         f.engine->FilterText(QString::fromUtf8(step.text));
@@ -156,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ContainsFilter, RunsOnceAfterTheTypingPausesWithTheLastText)
 {
     Fixture f({"Banana", "Mango", "Ananas", "Kiwi"});
-    f.engine->Mode = 2;
+    f.engine->setMode(2);
     QSignalSpy resets(f.list->model(), &QAbstractItemModel::modelReset);
 
     f.engine->FilterText(QStringLiteral("an"));
@@ -168,7 +169,7 @@ TEST(ContainsFilter, RunsOnceAfterTheTypingPausesWithTheLastText)
     EXPECT_EQ(f.engine->PendingText(), QStringLiteral("ana"));
 
     QTRY_COMPARE_WITH_TIMEOUT(resets.count(), 1, 2000);
-    EXPECT_FALSE(f.engine->timerActive());
+    EXPECT_FALSE(TListBoxFilterEnginePrivate::get(f.engine)->timerActive());
     // "an" would have kept Mango.
     EXPECT_EQ(texts(*f.list), QStringList({"Banana", "Ananas"}));
     EXPECT_EQ(f.list->ItemIndex(), 0);
@@ -179,7 +180,7 @@ TEST(ContainsFilter, RunsOnceAfterTheTypingPausesWithTheLastText)
 TEST(ContainsFilter, DestroyingTheEngineStopsAPendingFilter)
 {
     Fixture f({"Banana", "Kiwi"});
-    f.engine->Mode = 2;
+    f.engine->setMode(2);
     f.engine->FilterText(QStringLiteral("kiwi"));
     delete f.engine;
     QTest::qWait(TListBoxFilterEngine::kContainsDelayMs + 100);
@@ -228,7 +229,7 @@ TEST(ContainsFilter, EmptyTextRestoresAfterTheDelay)
 {
     Fixture f({"Banana", "Kiwi"});
     f.engine->FilterContains(QStringLiteral("kiwi"));
-    f.engine->Mode = 2;
+    f.engine->setMode(2);
     f.engine->FilterText(QString());
     EXPECT_EQ(texts(*f.list), QStringList({"Kiwi"}));
     QTRY_COMPARE_WITH_TIMEOUT(f.list->Items().Count(), 2, 2000);
@@ -260,34 +261,55 @@ TEST(Seek, StepsThroughTheItemsWithTheLetterAndWraps)
     };
     for (const SeekStep &step : steps) {
         SCOPED_TRACE(step.seekText);
-        f.engine->SeekText = QString::fromUtf8(step.seekText);
+        f.engine->setSeekText(QString::fromUtf8(step.seekText));
         f.engine->FilterText(QStringLiteral("ignored"));
         const int index = f.list->ItemIndex();
         EXPECT_EQ(index < 0 ? QString() : f.list->Items().Strings(index),
                   QString::fromUtf8(step.selected));
-        EXPECT_EQ(f.engine->LastSeekMatched, step.matched);
-        EXPECT_EQ(f.engine->SeekText, QString::fromUtf8(step.seekTextAfter));
+        EXPECT_EQ(f.engine->LastSeekMatched(), step.matched);
+        EXPECT_EQ(f.engine->SeekText(), QString::fromUtf8(step.seekTextAfter));
     }
+}
+
+// Until its holder sets Mode and SeekText, an engine seeks nothing: typing changes neither the
+// items nor the selection.
+TEST(Seek, ANewEngineSeeksNothingUntilItsHolderSetsItUp)
+{
+    Fixture f({"Apple", "Banana"});
+    f.list->setItemIndex(1);
+    EXPECT_EQ(f.engine->Mode(), 0);
+    EXPECT_EQ(f.engine->SeekText(), QString());
+    EXPECT_FALSE(f.engine->LastSeekMatched());
+    EXPECT_EQ(f.engine->PendingText(), QString());
+    EXPECT_EQ(f.engine->ListBox(), f.list.get());
+
+    QSignalSpy filtered(f.engine, &TListBoxFilterEngine::filtered);
+    f.engine->FilterText(QStringLiteral("a"));
+    EXPECT_EQ(texts(*f.list), QStringList({"Apple", "Banana"}));
+    EXPECT_EQ(f.list->ItemIndex(), 1);
+    EXPECT_FALSE(TListBoxFilterEnginePrivate::get(f.engine)->timerActive());
+    EXPECT_EQ(filtered.count(), 0);
+    EXPECT_FALSE(f.engine->LastSeekMatched());
 }
 
 TEST(Seek, EmptySeekTextChangesNothing)
 {
     Fixture f({"Apple", "Banana"});
     f.engine->FilterPrefix(QStringLiteral("b"));
-    f.engine->Mode = 0;
-    f.engine->LastSeekMatched = true;
+    f.engine->setMode(0);
+    f.engine->setLastSeekMatched(true);
     f.list->setItemIndex(-1);
     f.engine->FilterText(QStringLiteral("a"));
     EXPECT_EQ(texts(*f.list), QStringList({"Banana"}));
     EXPECT_EQ(f.list->ItemIndex(), -1);
-    EXPECT_TRUE(f.engine->LastSeekMatched);
-    EXPECT_EQ(f.engine->SeekText, QString());
+    EXPECT_TRUE(f.engine->LastSeekMatched());
+    EXPECT_EQ(f.engine->SeekText(), QString());
 }
 
 TEST(Seek, CyrillicLetterIgnoresCase)
 {
     Fixture f({"Apple", "банан", "Боровинка"});
-    f.engine->SeekText = QStringLiteral("Б");
+    f.engine->setSeekText(QStringLiteral("Б"));
     f.engine->SeekFirstLetter();
     EXPECT_EQ(f.list->ItemIndex(), 1);
     f.engine->SeekFirstLetter();
@@ -415,9 +437,9 @@ TEST(Engine, ReportsTheTimeOfEveryFilterStep)
     f.engine->ShowOnly(one);
     QList<ItemObject> none;
     f.engine->ShowOnly(none);
-    f.engine->SeekText = QStringLiteral("k");
+    f.engine->setSeekText(QStringLiteral("k"));
     f.engine->SeekFirstLetter();  // a seek moves the selection only: no filter step
-    f.engine->Mode = 2;
+    f.engine->setMode(2);
     f.engine->FilterText(QStringLiteral("kiwi"));  // nothing until the pause is over
     EXPECT_EQ(steps.count(), 5);
     f.engine->TimerTick();

@@ -1,5 +1,5 @@
 // The list box: sort order, update brackets, the selection, texts outside the code page, the
-// check list's marks and the geometry the hint lists rely on.
+// check list's marks, the key and mouse handlers and the geometry the hint lists rely on.
 
 #include "ReferenceList.h"
 
@@ -465,6 +465,63 @@ TEST(CheckListBox, TheUsersChangesSignalClickCheckAndCodeChangesDoNot)
     EXPECT_FALSE(list.Checked(5));
     list.setChecked(5, true);  // out of range: ignored
     EXPECT_TRUE(list.model()->flags(list.model()->index(0, 0)) & Qt::ItemIsUserCheckable);
+}
+
+// OnKeyPress sees a key with text before the list box does and ends it by nulling it; OnMouseUp
+// comes after the list box's own handling of the release, so a click on a check box has ticked
+// it by then. Neither is set at first, and an empty handler clears one.
+TEST(CheckListBox, HandlersSeeKeysFirstAndReleasesLast)
+{
+    TCheckListBox list;
+    for (const char *s : {"apple", "banana"})
+        list.Items().AddObject(QString::fromUtf8(s), 0);
+    list.resize(200, 200);
+    list.show();
+    EXPECT_FALSE(list.OnKeyPress());
+    EXPECT_FALSE(list.OnMouseUp());
+
+    QString keys;
+    list.setOnKeyPress([&](QObject *sender, QChar &key) {
+        EXPECT_EQ(sender, &list);
+        keys += key;
+        if (key == u'b')
+            key = QChar();
+    });
+    QTest::keyClick(&list, 'b');
+    EXPECT_EQ(list.ItemIndex(), -1) << "a nulled key must not reach the type-ahead";
+    QTest::keyClick(&list, 'a');
+    EXPECT_EQ(list.ItemIndex(), 0);
+    list.setOnKeyPress({});
+    EXPECT_FALSE(list.OnKeyPress());
+    QTest::keyClick(&list, 'x');
+    EXPECT_EQ(keys, QStringLiteral("ba"));
+
+    int releases = 0;
+    bool tickedBefore = false;
+    Qt::MouseButton button = Qt::NoButton;
+    Qt::KeyboardModifiers modifiers;
+    QPoint where;
+    list.setOnMouseUp([&](QObject *sender, Qt::MouseButton b, Qt::KeyboardModifiers shift,
+                          const QPoint &pos) {
+        EXPECT_EQ(sender, &list);
+        ++releases;
+        tickedBefore = list.Checked(1);
+        button = b;
+        modifiers = shift;
+        where = pos;
+    });
+    const QPoint box = checkBoxCenter(list, 1);
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::ShiftModifier, box);
+    EXPECT_EQ(releases, 1);
+    EXPECT_TRUE(tickedBefore);
+    EXPECT_EQ(button, Qt::LeftButton);
+    EXPECT_EQ(modifiers, Qt::ShiftModifier);
+    EXPECT_EQ(where, box);
+
+    list.setOnMouseUp({});
+    EXPECT_FALSE(list.OnMouseUp());
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.ItemRect(0).center());
+    EXPECT_EQ(releases, 1);
 }
 
 TEST(CheckListBox, MarkTravelsWithItsItemInTheList)
