@@ -36,6 +36,16 @@ if(FIXUP_TESTS_UNDER_WINE)
 endif()
 
 set(programs $<TARGET_FILE:fixup> $<TARGET_FILE:fixup_console> $<TARGET_FILE:combo_gallery>)
+# What ships carries no debug information: the compiler's C++ runtime alone has some 19 MB of it.
+set(staged_binaries)
+foreach(file ${programs} $<TARGET_FILE:ComboBoxNew> $<TARGET_FILE:MessDlgs>
+    $<TARGET_FILE:Qt6::Core> $<TARGET_FILE:Qt6::Gui> $<TARGET_FILE:Qt6::Widgets> ${runtime_dlls})
+  string(REGEX REPLACE "^\\$<TARGET_FILE:(.*)>$" "$<TARGET_FILE_NAME:\\1>" name "${file}")
+  if(name STREQUAL file)
+    get_filename_component(name "${file}" NAME)
+  endif()
+  list(APPEND staged_binaries ${stage}/${name})
+endforeach()
 add_custom_target(stage ALL
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${stage}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${stage}/platforms ${stage}/styles ${stage}/translations
@@ -48,6 +58,9 @@ add_custom_target(stage ALL
   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin> ${stage}/platforms
   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:Qt6::QWindowsVistaStylePlugin> ${stage}/styles
   COMMAND ${CMAKE_COMMAND} -E copy ${FIXUP_QT_BG_TEXTS} ${stage}/translations
+  COMMAND ${CMAKE_STRIP} --strip-debug ${staged_binaries}
+    ${stage}/platforms/$<TARGET_FILE_NAME:Qt6::QWindowsIntegrationPlugin>
+    ${stage}/styles/$<TARGET_FILE_NAME:Qt6::QWindowsVistaStylePlugin>
   COMMENT "Staging the Windows program in ${stage}"
   VERBATIM)
 add_dependencies(stage fixup fixup_console combo_gallery ComboBoxNew MessDlgs)
