@@ -79,6 +79,12 @@ function(fixup_windows_packages)
   set(folder ${out}/${name}-win64)
   set(zip ${out}/${name}-win64.zip)
   set(msi ${out}/${name}-x64.msi)
+  # Packages of another version, left by an earlier configuration, would be taken for these.
+  file(GLOB others ${out}/fixup-*)
+  list(REMOVE_ITEM others ${folder} ${zip} ${msi})
+  if(others)
+    file(REMOVE_RECURSE ${others})
+  endif()
 
   # The licence texts: a file of this tree, a file named by its path, or a Debian package's
   # copyright file (packaging/windows/licenses.list says which covers what).
