@@ -12,7 +12,7 @@
 #include <memory>
 
 namespace ComboBoxNew {
-// The filter mode's names, for a form designer and a .ui file.
+// TFilterMode's names, for QMetaEnum and QVariant (a form names the modes by TFilterModeProperty).
 Q_NAMESPACE_EXPORT(COMBOBOXNEW_EXPORT)
 
 class TListBox;
