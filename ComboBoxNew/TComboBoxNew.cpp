@@ -69,6 +69,23 @@ TComboBoxNew::~TComboBoxNew()
 
 TFilterMode TComboBoxNew::FilterMode() const { return d->filterMode; }
 void TComboBoxNew::setFilterMode(TFilterMode mode) { d->filterMode = mode; }
+
+TFilterModeProperty::Value TComboBoxNew::filterModeProperty() const
+{
+    return TFilterModeProperty::Value(int(d->filterMode));
+}
+
+void TComboBoxNew::setFilterMode(TFilterModeProperty::Value mode)
+{
+    // setProperty takes any number; only the three modes mean something to the drop-down.
+    switch (mode) {
+    case TFilterModeProperty::None:
+    case TFilterModeProperty::Prefix:
+    case TFilterModeProperty::Contains:
+        d->filterMode = TFilterMode(int(mode));
+        break;
+    }
+}
 int TComboBoxNew::DropDownCount() const { return d->dropDownCount; }
 void TComboBoxNew::setDropDownCount(int rows) { d->dropDownCount = qMax(1, rows); }
 bool TComboBoxNew::InCloseUp() const { return d->inCloseUp; }

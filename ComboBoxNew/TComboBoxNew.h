@@ -12,7 +12,7 @@
 #include <memory>
 
 namespace ComboBoxNew {
-// The filter mode's names, for a form designer and a .ui file.
+// TFilterMode's names, for QMetaEnum and QVariant (a form names the modes by TFilterModeProperty).
 Q_NAMESPACE_EXPORT(COMBOBOXNEW_EXPORT)
 
 class TListBox;
@@ -21,10 +21,26 @@ class TListBatch;
 class TComboBoxNewPrivate;
 
 /// How typing into the dropped-down list narrows it. Scoped, so that a program's own None,
-/// Prefix or Contains stays its own after `using namespace ComboBoxNew`. In a form the value
-/// reads ComboBoxNew::TFilterMode::Contains: uic copies it into code as it is.
+/// Prefix or Contains stays its own after `using namespace ComboBoxNew`.
 enum class TFilterMode : int { None, Prefix, Contains };
 Q_ENUM_NS(TFilterMode)
+
+/// The filter mode as the combo's property filterMode carries it, for a form designer and a .ui
+/// file; programs use TFilterMode. Its names stay inside this class, so a form's value reads
+/// `ComboBoxNew::TFilterModeProperty::Contains`: the spelling Qt Designer writes and reads back
+/// for it, and valid C++ where uic copies it into code. A QVariant holding a TFilterMode
+/// converts to it and back.
+struct COMBOBOXNEW_EXPORT TFilterModeProperty {
+  Q_GADGET
+public:
+  /// TFilterMode's values under the same names.
+  enum Value : int {
+    None = int(TFilterMode::None),
+    Prefix = int(TFilterMode::Prefix),
+    Contains = int(TFilterMode::Contains),
+  };
+  Q_ENUM(Value)
+};
 
 /// A handler is a plain std::function: "assigned" means non-empty, the sender is the combo.
 using TNotifyEvent = std::function<void(QObject *Sender)>;
@@ -46,7 +62,7 @@ COMBOBOXNEW_EXPORT QRect dropDownGeometry(const QRect &comboRect, const QSize &w
 class COMBOBOXNEW_EXPORT TComboBoxNew : public QLineEdit {
   Q_OBJECT
   // What a form designer sets; readOnly is QLineEdit's.
-  Q_PROPERTY(ComboBoxNew::TFilterMode filterMode READ FilterMode WRITE setFilterMode)
+  Q_PROPERTY(ComboBoxNew::TFilterModeProperty::Value filterMode READ filterModeProperty WRITE setFilterMode)
   Q_PROPERTY(int dropDownCount READ DropDownCount WRITE setDropDownCount)
   Q_PROPERTY(bool freeText READ FreeText WRITE setFreeText)
   Q_PROPERTY(bool multiChoice READ MultiChoice WRITE setMultiChoice)
@@ -65,6 +81,9 @@ public:
   /// How typing into the dropped-down list narrows it; Prefix by default.
   TFilterMode FilterMode() const;
   void setFilterMode(TFilterMode mode);  ///< Sets FilterMode; it applies from the next drop-down.
+  /// Sets FilterMode from a form's value (the code uic makes calls this); a number that is no
+  /// mode leaves it as it is.
+  void setFilterMode(TFilterModeProperty::Value mode);
   /// @}
 
   /// @name DropDownCount
@@ -199,6 +218,9 @@ protected:
   /// @}
 
 private:
+  // The property's reading of FilterMode; moc's code calls it.
+  TFilterModeProperty::Value filterModeProperty() const;
+
   friend class TComboBoxNewPrivate;
   std::unique_ptr<TComboBoxNewPrivate> d;
 };

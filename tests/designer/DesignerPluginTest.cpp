@@ -110,7 +110,7 @@ TEST(DesignerPlugin, ThePropertiesAFormSetsReachTheWidgets)
         QVariant value;
         std::function<bool(QWidget *)> holds;
     } rows[] = {
-        {"ComboBoxNew::TComboBoxNew", "filterMode", QVariant::fromValue(TFilterMode::Contains),
+        {"ComboBoxNew::TComboBoxNew", "filterMode", QVariant::fromValue(TFilterModeProperty::Contains),
          [](QWidget *w) { return qobject_cast<TComboBoxNew *>(w)->FilterMode() == TFilterMode::Contains; }},
         {"ComboBoxNew::TComboBoxNew", "filterMode", QStringLiteral("None"),
          [](QWidget *w) { return qobject_cast<TComboBoxNew *>(w)->FilterMode() == TFilterMode::None; }},
