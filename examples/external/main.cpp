@@ -44,6 +44,12 @@ int main(int argc, char *argv[])
         layout->addRow(QStringLiteral("Days:"), days);
         form.show();
 
+        // The handlers say what the user did; each is told which combo it came from.
+        int selections = 0;
+        int closeUps = 0;
+        city->setOnSelect([&](QObject *sender) { selections += sender == city; });
+        city->setOnCloseUp([&](QObject *sender) { closeUps += sender == city; });
+
         if (!answer) {
             status = application.exec();
         } else {
@@ -53,6 +59,7 @@ int main(int argc, char *argv[])
 
             // The list of a dropped-down combo narrowed as typing "ар" would narrow it.
             city->DropDown();
+            const bool active = ActiveCombo() == city && city->DroppedDown();
             auto *list = qobject_cast<THintListBox *>(city->DropList());
             int shown = -1;
             if (list) {
@@ -73,6 +80,8 @@ int main(int argc, char *argv[])
             std::printf("city: %s\n", qUtf8Printable(city->text()));
             std::printf("days checked: %lld\n", static_cast<long long>(days->CheckedItems().size()));
             std::printf("shown for \"ар\": %d\n", shown);
+            std::printf("active while down: %s\n", active ? "yes" : "no");
+            std::printf("handlers: %d select, %d close-up\n", selections, closeUps);
             std::printf("query: %s %s\n", confirmed ? "OK" : "Cancel", qUtf8Printable(name));
             std::printf("cancel caption: %s\n", qUtf8Printable(MessDlgs::cancelCaptionText(MessDlgs::Bulgarian)));
         }
