@@ -58,7 +58,9 @@ add_custom_target(stage ALL
   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin> ${stage}/platforms
   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:Qt6::QWindowsVistaStylePlugin> ${stage}/styles
   COMMAND ${CMAKE_COMMAND} -E copy ${FIXUP_QT_BG_TEXTS} ${stage}/translations
-  COMMAND ${CMAKE_STRIP} --strip-debug ${staged_binaries}
+  # strip stamps a PE file with the time it ran unless told a fixed one: the stage, remade by
+  # every build, must stay byte for byte what the packages were made from.
+  COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=0 ${CMAKE_STRIP} --strip-debug ${staged_binaries}
     ${stage}/platforms/$<TARGET_FILE_NAME:Qt6::QWindowsIntegrationPlugin>
     ${stage}/styles/$<TARGET_FILE_NAME:Qt6::QWindowsVistaStylePlugin>
   COMMENT "Staging the Windows program in ${stage}"
